@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class Hive { CurrentUser, Users, LocalMachine };
+
+// An open key; closed when the object goes.
+class RegistryKey {
+public:
+    virtual ~RegistryKey() = default;
+    // Value names in the registry's own enumeration order.
+    virtual std::vector<std::string> valueNames() = 0;
+    // Data of a plain or expandable string value, unexpanded. Throws
+    // PlatformError naming the value when it is missing or not a string.
+    virtual std::string readString(const std::string& name) = 0;
+};
+
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // The key opened for reading, or null when it does not exist or cannot
+    // be opened.
+    virtual std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) = 0;
+    bool keyExists(Hive hive, const std::string& path) { return openForRead(hive, path) != nullptr; }
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Opens a program through the shell with the verb "open", no owner, no
+    // working folder, hidden. The result is not examined by the caller.
+    virtual void openHidden(const std::string& program, const std::string& parameters) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,289 @@
+#include "ui.h"
+
+#include <algorithm>
+
+#include "text.h"
+
+namespace ui {
+
+// ---- Menu ------------------------------------------------------------------
+
+namespace {
+
+MenuItem* findIn(std::vector<MenuItem>& items, const std::function<bool(const MenuItem&)>& match) {
+    for (auto& item : items) {
+        if (match(item)) return &item;
+        if (auto* found = findIn(item.items, match)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MenuItem* Menu::find(std::string_view name) {
+    return findIn(items, [&](const MenuItem& item) { return item.name == name; });
+}
+
+MenuItem* Menu::findShortcut(const KeyEvent& event) {
+    if (event.key == 0) return nullptr;
+    return findIn(items, [&](const MenuItem& item) {
+        return item.key == event.key && item.ctrl == event.ctrl && !event.alt && !event.shift &&
+               item.enabled;
+    });
+}
+
+void Menu::setEnabled(std::string_view name, bool enabled) {
+    if (auto* item = find(name)) {
+        item->enabled = enabled;
+        if (peer) peer->update(Aspect::Enabled, -1);
+    }
+}
+
+// ---- Control ---------------------------------------------------------------
+
+Control::Control(Form& form, Panel* parent, Kind kind, Rect bounds, std::string text)
+    : form_(form), parent_(parent), kind_(kind), bounds_(bounds), text_(std::move(text)) {
+    form_.add(this);
+}
+
+Control::~Control() {
+    notify(Aspect::Gone);
+    form_.remove(this);
+}
+
+bool Control::showing() const {
+    for (const Control* c = this; c; c = c->parent_)
+        if (!c->visible_) return false;
+    return true;
+}
+
+void Control::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    // A control that disappears gives up the focus it had.
+    if (!visible && form_.focused_ && !form_.focused_->showing()) form_.focused_ = nullptr;
+    notify(Aspect::Visible);
+}
+
+void Control::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    notify(Aspect::Enabled);
+}
+
+void Control::setText(std::string text) {
+    if (text_ == text) return;
+    text_ = std::move(text);
+    notify(Aspect::Text);
+}
+
+void Control::setHint(std::string hint) {
+    hint_ = std::move(hint);
+    notify(Aspect::Hint);
+}
+
+void Control::setFocus() { form_.focus(this); }
+
+bool Control::focused() const { return form_.focused() == this; }
+
+void Control::bringToFront() { notify(Aspect::Front); }
+
+int Control::textWidth(std::string_view text) const {
+    if (peer_) {
+        int width = peer_->measureText(text);
+        if (width >= 0) return width;
+    }
+    // Without a native font: a fixed advance per character.
+    return 6 * static_cast<int>(platform::decodeUtf8(text).size());
+}
+
+void Control::userClick() {
+    if (onClick) onClick();
+}
+
+void Control::userKey(KeyEvent& event) {
+    if (onKeyDown) onKeyDown(event);
+}
+
+void Control::notify(Aspect aspect, int index) const {
+    if (peer_) peer_->update(aspect, index);
+}
+
+// ---- Simple controls -------------------------------------------------------
+
+void CheckBox::setChecked(bool checked) {
+    if (checked_ == checked) return;
+    checked_ = checked;
+    notify(Aspect::Row, 0);
+}
+
+void CheckBox::userToggle() {
+    checked_ = !checked_;
+    if (onClick) onClick();
+}
+
+void Edit::userSetText(std::string text) {
+    // The native field already shows it: only the model follows.
+    Peer* own = peer();
+    attach(nullptr);
+    setText(std::move(text));
+    attach(own);
+}
+
+Panel::Panel(Form& form, Panel* parent, Rect bounds, PanelStyle style, bool startVisible)
+    : Control(form, parent, Kind::Panel, bounds), style(style) {
+    if (!startVisible) setVisible(false);
+}
+
+// ---- Lists -----------------------------------------------------------------
+
+void ListControl::setRows(std::vector<std::string> rows) {
+    rows_ = std::move(rows);
+    current_ = rows_.empty() ? -1 : std::clamp(current_, -1, count() - 1);
+    notify(Aspect::Rows);
+}
+
+void ListControl::addRow(std::string text) {
+    rows_.push_back(std::move(text));
+    notify(Aspect::Rows);
+}
+
+void ListControl::setCurrent(int row) {
+    if (row < -1 || row >= count()) row = -1;
+    current_ = row;
+    notify(Aspect::Current);
+}
+
+void CheckList::setRows(std::vector<std::string> rows) {
+    checks_.assign(rows.size(), 0);
+    ListControl::setRows(std::move(rows));
+}
+
+void CheckList::addRow(std::string text) {
+    checks_.push_back(0);
+    ListControl::addRow(std::move(text));
+}
+
+void CheckList::setChecked(int row, bool checked) {
+    char& tick = checks_.at(row);
+    if ((tick != 0) == checked) return;
+    tick = checked ? 1 : 0;
+    notify(Aspect::Row, row);
+}
+
+int CheckList::checkedCount() const {
+    return static_cast<int>(std::count(checks_.begin(), checks_.end(), 1));
+}
+
+void CheckList::userSelect(int row) {
+    setCurrent(row);
+    if (onClick) onClick();
+}
+
+void CheckList::userToggle(int row) {
+    if (row < 0 || row >= count()) return;
+    setChecked(row, !checked(row));
+    if (onClickCheck) onClickCheck();
+}
+
+void ComboBox::userChoose(int row) {
+    setCurrent(row);
+    if (onCloseUp) onCloseUp();
+}
+
+Grid::Grid(Form& form, Panel* parent, Rect bounds, std::vector<int> columnWidths, int rowHeight)
+    : Control(form, parent, Kind::Grid, bounds),
+      columnWidths(std::move(columnWidths)),
+      rowHeight(rowHeight) {}
+
+void Grid::setRowCount(int rows) {
+    cells_.resize(static_cast<std::size_t>(std::max(rows, 0)),
+                  std::vector<std::string>(columnWidths.size()));
+    notify(Aspect::Cells);
+}
+
+void Grid::setCell(int row, int column, std::string text) {
+    cells_.at(row).at(column) = std::move(text);
+    notify(Aspect::Cells, row);
+}
+
+const std::vector<Color> ColorBox::kSwatches = {
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
+    0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+};
+
+void ColorBox::setColor(Color color) {
+    color_ = color;
+    notify(Aspect::Current);
+}
+
+int ColorBox::swatch() const {
+    const auto found = std::find(kSwatches.begin(), kSwatches.end(), color_);
+    return found == kSwatches.end() ? -1 : static_cast<int>(found - kSwatches.begin());
+}
+
+void ColorBox::userChoose(int swatch) {
+    if (swatch < 0 || swatch >= static_cast<int>(kSwatches.size())) return;
+    color_ = kSwatches[static_cast<std::size_t>(swatch)];
+    if (onClick) onClick();
+}
+
+// ---- Form ------------------------------------------------------------------
+
+Form::Form(std::string caption, int clientWidth, int clientHeight, FormStyle style)
+    : caption(std::move(caption)), clientWidth(clientWidth), clientHeight(clientHeight), style(style) {}
+
+Form::~Form() {
+    if (peer_) peer_->update(Aspect::Gone, -1);
+}
+
+void Form::remove(Control* control) {
+    std::erase(controls_, control);
+    if (focused_ == control) focused_ = nullptr;
+}
+
+void Form::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    notify(Aspect::Enabled);
+}
+
+void Form::focus(Control* control) {
+    focused_ = control;
+    if (control) control->notify(Aspect::Focus);
+}
+
+void Form::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (onDestroy) onDestroy();
+    notify(Aspect::Visible);
+}
+
+void Form::userShown() {
+    if (shown_) return;
+    shown_ = true;
+    if (onShow) onShow();
+}
+
+void Form::userKey(KeyEvent& event) {
+    if (onKeyDown) onKeyDown(event);
+    if (event.consumed || closed_) return;
+    if (MenuItem* item = menu.findShortcut(event)) {
+        event.consumed = true;
+        if (item->onClick) item->onClick();
+        return;
+    }
+    if (focused_ && focused_->enabled()) focused_->userKey(event);
+}
+
+void showModal(Form& form, Form& owner, Loop& loop) {
+    owner.setEnabled(false);
+    struct Reenable {
+        Form& owner;
+        ~Reenable() { owner.setEnabled(true); }
+    } reenable{owner};
+    loop.waitUntil([&] { return form.closed(); });
+}
+
+}  // namespace ui

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/accounts.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/text_rules.h"
+#include "platform/ui.h"
+
+// The real Windows implementations, for the programs' composition roots.
+// This header itself stays free of <windows.h>.
+namespace platform::win32 {
+
+std::unique_ptr<Registry> makeRegistry();
+std::unique_ptr<Accounts> makeAccounts();
+std::unique_ptr<Files> makeFiles();
+std::unique_ptr<Shell> makeShell();
+std::unique_ptr<TextRules> makeTextRules();
+
+// The form library on real windows. The loop is the program's one message
+// loop: `run` pumps until the main form has closed.
+class Win32Loop : public ui::Loop {
+public:
+    virtual int run(ui::Form& mainForm) = 0;
+};
+std::unique_ptr<Win32Loop> makeLoop();
+std::unique_ptr<ui::Toolkit> makeToolkit(Win32Loop& loop, const std::string& applicationTitle);
+std::unique_ptr<ui::Dialogs> makeDialogs(Win32Loop& loop, const std::string& applicationTitle);
+
+}  // namespace platform::win32
