@@ -1,0 +1,329 @@
+# Shared by the Wine test scripts and scripts/demo.sh: source it, then call
+# tilvar_prefix, xvfb_start and the helpers below. Each test script ends
+# with tilvar_finish, which exits 0 when every check passed and 1 otherwise.
+#
+# Environment (ctest sets them; the defaults suit a manual run):
+#   TILVAR_SOURCE_DIR   the source tree
+#   TILVAR_WINDOWS_BIN  the built Windows programs (build/windows/bin)
+#   TILVAR_WORK         this test's work folder
+#   TILVAR_SCREENSHOTS  where screenshots go (build/screenshots)
+#   TILVAR_WINE_CACHE   where the fresh template prefix is kept
+#   TILVAR_KEEP_PREFIX  1: keep the test's prefix after the run
+# Checks go on after a failed one, so errexit is off: a step that must work
+# says `|| die`.
+set -uo pipefail
+set +e
+
+TILVAR_SOURCE_DIR=${TILVAR_SOURCE_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+TILVAR_WINDOWS_BIN=${TILVAR_WINDOWS_BIN:-$TILVAR_SOURCE_DIR/build/windows/bin}
+TILVAR_WORK=${TILVAR_WORK:-$TILVAR_SOURCE_DIR/build/wine-tests/$(basename "$0" .sh)}
+TILVAR_SCREENSHOTS=${TILVAR_SCREENSHOTS:-$TILVAR_SOURCE_DIR/build/screenshots}
+TILVAR_WINE_CACHE=${TILVAR_WINE_CACHE:-$TILVAR_SOURCE_DIR/build/wine-template}
+TILVAR_TITLES_KEY='HKCU\Software\1C\1Cv7\7.7\Titles'
+mkdir -p "$TILVAR_WORK"
+
+export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A UTF-8 locale, so that Cyrillic arguments reach Windows programs intact,
+# and the Russian one, so that the ANSI code page is 1251 as on the target
+# machines. setup.sh generates it.
+unset LC_ALL
+export LANG=${TILVAR_WINE_LANG:-ru_RU.UTF-8}
+
+# --- reporting ---------------------------------------------------------------
+
+TILVAR_FAILED=0
+TILVAR_PASSED=0
+
+note() { printf '%s\n' "$*" >&2; }
+die() {
+  note "FATAL: $*"
+  exit 1
+}
+pass() {
+  TILVAR_PASSED=$((TILVAR_PASSED + 1))
+  note "ok: $1"
+}
+failed() {
+  TILVAR_FAILED=$((TILVAR_FAILED + 1))
+  note "FAIL: $1"
+}
+
+# assert_eq WHAT EXPECTED ACTUAL
+assert_eq() {
+  if [[ $2 == "$3" ]]; then
+    pass "$1"
+  else
+    failed "$1"
+    note "  expected: [$2]"
+    note "  actual:   [$3]"
+  fi
+}
+
+# assert_lines WHAT EXPECTED ACTUAL: multi-line texts, a diff when they differ.
+assert_lines() {
+  if [[ $2 == "$3" ]]; then
+    pass "$1"
+  else
+    failed "$1"
+    diff -u --label expected --label actual <(printf '%s\n' "$2") <(printf '%s\n' "$3") | sed 's/^/  /' >&2
+  fi
+}
+
+# assert_has_line WHAT LINE TEXT: one line of TEXT is exactly LINE.
+assert_has_line() {
+  if grep -qxF -- "$2" <<<"$3"; then
+    pass "$1"
+  else
+    failed "$1"
+    note "  no line [$2] in:"
+    printf '%s\n' "$3" | sed 's/^/    /' >&2
+  fi
+}
+
+# assert_ok WHAT COMMAND...: the command succeeds.
+assert_ok() {
+  local what=$1
+  shift
+  if "$@"; then pass "$what"; else failed "$what (exit $?: $*)"; fi
+}
+
+tilvar_finish() {
+  note "$TILVAR_PASSED passed, $TILVAR_FAILED failed"
+  ((TILVAR_FAILED == 0)) && exit 0
+  exit 1
+}
+
+# --- clean-up ----------------------------------------------------------------
+# Run at exit in this order: programs, then their wine servers, then X.
+
+TILVAR_PROGRAM_PIDS=()
+TILVAR_PREFIXES=()
+TILVAR_THROWAWAY=()
+TILVAR_XVFB_PID=
+
+# A failed test keeps its throwaway prefix for a look afterwards.
+tilvar_cleanup() {
+  local status=$? pid prefix
+  for pid in "${TILVAR_PROGRAM_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  for prefix in "${TILVAR_PREFIXES[@]}"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null
+  done
+  if ((status == 0)) && [[ ${TILVAR_KEEP_PREFIX:-0} != 1 ]]; then
+    for prefix in "${TILVAR_THROWAWAY[@]}"; do rm -rf "$prefix"; done
+  fi
+  if [[ -n $TILVAR_XVFB_PID ]]; then
+    kill "$TILVAR_XVFB_PID" 2>/dev/null
+    wait "$TILVAR_XVFB_PID" 2>/dev/null
+  fi
+}
+trap tilvar_cleanup EXIT
+trap 'exit 130' INT TERM
+
+# --- prefixes ----------------------------------------------------------------
+
+# Bump when the template's recipe changes, so stale caches are rebuilt.
+TILVAR_TEMPLATE_RECIPE=2
+
+# Makes the cached fresh prefix for this Wine version if it is not there.
+# wineboot costs tens of seconds; a copy of the template costs about two.
+tilvar_template() {
+  local template
+  template=$TILVAR_WINE_CACHE/$(wine --version | tr -c 'A-Za-z0-9.\n-' _)-r$TILVAR_TEMPLATE_RECIPE
+  mkdir -p "$TILVAR_WINE_CACHE"
+  (
+    # Tests running in parallel wait here for the first one's template.
+    flock 9
+    [[ -f $template/.tilvar-ready ]] && exit 0
+    # Templates of other Wine versions or recipes are stale.
+    find "$TILVAR_WINE_CACHE" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+    export WINEPREFIX=$template.new
+    local started=$SECONDS
+    wineboot -i >/dev/null 2>&1 || die "wineboot failed for $WINEPREFIX"
+    # No crash dialog: a crash must end the program, not wait for a click.
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+    # Xvfb has no window manager: Wine then draws the frames and captions
+    # itself, so screenshots show each window's title.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+    wineserver -w
+    touch "$WINEPREFIX/.tilvar-ready"
+    mv "$WINEPREFIX" "$template"
+    note "made the template prefix $template in $((SECONDS - started)) s"
+  ) 9>"$TILVAR_WINE_CACHE/.lock" || exit 1
+  printf '%s\n' "$template"
+}
+
+# tilvar_prefix DIR: a fresh throwaway prefix at DIR, made the current one.
+# Its wine server stays up until the script ends, so each wine command
+# starts in a fraction of a second.
+tilvar_prefix() {
+  local dir=$1 template
+  template=$(tilvar_template) || exit 1
+  rm -rf "$dir"
+  mkdir -p "$(dirname "$dir")"
+  cp -a --reflink=auto "$template" "$dir" || die "copying the template prefix to $dir failed"
+  rm -f "$dir/.tilvar-ready"
+  TILVAR_THROWAWAY+=("$dir")
+  tilvar_use_prefix "$dir"
+}
+
+# tilvar_use_prefix DIR: makes an existing prefix the current one.
+tilvar_use_prefix() {
+  export WINEPREFIX=$1
+  TILVAR_PREFIXES+=("$1")
+  wineserver -p || die "wineserver did not start for $1"
+}
+
+# windows_path PATH: the Unix path as Wine's drive Z sees it.
+windows_path() {
+  local path
+  path=$(realpath -m "$1")
+  printf 'Z:%s\n' "${path//\//\\}"
+}
+
+# unix_path PATH: a path on the current prefix's drive C, "C:\1C\Бух\",
+# as the Unix path $WINEPREFIX/drive_c/1C/Бух/.
+unix_path() {
+  local path=${1#[Cc]:\\}
+  printf '%s/drive_c/%s\n' "$WINEPREFIX" "${path//\\//}"
+}
+
+# --- X server ----------------------------------------------------------------
+
+# xvfb_start: a private X server on a free display, stopped at exit. Xvfb
+# picks the display number itself, so parallel tests do not collide.
+xvfb_start() {
+  [[ -n $TILVAR_XVFB_PID ]] && return 0
+  local file=$TILVAR_WORK/xvfb.display
+  rm -f "$file"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$file" \
+    >"$TILVAR_WORK/xvfb.log" 2>&1 &
+  TILVAR_XVFB_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s $file ]] && break
+    kill -0 "$TILVAR_XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$TILVAR_WORK/xvfb.log")"
+    sleep 0.1
+  done
+  [[ -s $file ]] || die "Xvfb gave no display number in 10 s"
+  export DISPLAY=:$(head -n1 "$file")
+}
+
+# screenshot FILE: the whole screen as PNG; prints where it went.
+screenshot() {
+  mkdir -p "$(dirname "$1")"
+  import -window root "$1" || {
+    failed "screenshot $1"
+    return 1
+  }
+  note "screenshot: $1"
+}
+
+# --- registry ------------------------------------------------------------------
+# `reg add` and `reg import` store Cyrillic exactly (under a UTF-8 locale).
+# `reg query` prints in the OEM code page (866 here) and loses characters
+# outside it, so exact reading goes through `reg export`, which writes
+# UTF-16. Wine enumerates a key's values sorted by name, whatever order
+# they were added in.
+
+# reg_add KEY NAME DATA: a REG_SZ value.
+reg_add() {
+  local out
+  out=$(wine reg add "$1" /v "$2" /t REG_SZ /d "$3" /f 2>&1) || die "reg add $1 [$2]=[$3] failed: $out"
+}
+
+# reg_delete KEY: the key and everything below it; no error if it is absent.
+reg_delete() {
+  wine reg delete "$1" /f >/dev/null 2>&1
+  return 0
+}
+
+# reg_import FILE: a .reg file written in UTF-8 ("Windows Registry Editor
+# Version 5.00" first), converted to the UTF-16 that reg import reads.
+reg_import() {
+  local converted=$TILVAR_WORK/import.reg out
+  { printf '\xff\xfe'; sed 's/\r*$/\r/' "$1" | iconv -f UTF-8 -t UTF-16LE; } >"$converted"
+  out=$(wine reg import "$(windows_path "$converted")" 2>&1) || die "reg import $1 failed: $out"
+}
+
+# reg_export KEY: the key as .reg text in UTF-8 with Unix line ends.
+reg_export() {
+  local file=$TILVAR_WORK/export.reg out
+  rm -f "$file"
+  out=$(wine reg export "$1" "$(windows_path "$file")" /y 2>&1) || {
+    note "reg export $1 failed: $out"
+    return 1
+  }
+  iconv -f UTF-16 -t UTF-8 "$file" | sed 's/\r$//'
+}
+
+# reg_values KEY: "NAME<TAB>DATA" for each string value, exactly as stored.
+reg_values() {
+  reg_export "$1" | perl -CS -ne '
+    next unless /^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$/;
+    my ($name, $data) = ($1, $2);
+    s/\\(.)/$1/g for $name, $data;
+    print "$name\t$data\n";'
+}
+
+# reg_query ARGS...: `reg query` decoded from the OEM code page; for a quick
+# look, not for exact comparisons.
+reg_query() {
+  wine reg query "$@" | iconv -f CP866 -t UTF-8 | sed 's/\r$//'
+}
+
+# --- programs ------------------------------------------------------------------
+
+# probe ARGS...: tests/wine/probe, UTF-8 on stdout.
+probe() {
+  wine "$TILVAR_WINDOWS_BIN/tilvar_probe.exe" "$@"
+}
+
+# start_program NAME EXE ARGS...: starts a Windows program in the
+# background; its output goes to $TILVAR_WORK/NAME.log and its pid to
+# TILVAR_PID.
+start_program() {
+  local name=$1 exe=$2
+  shift 2
+  [[ -f $exe ]] || die "$exe is missing: build it first (scripts/build.sh)"
+  wine "$exe" "$@" >"$TILVAR_WORK/$name.log" 2>&1 &
+  TILVAR_PID=$!
+  TILVAR_PROGRAM_PIDS+=("$TILVAR_PID")
+}
+
+# wait_window TITLE SECONDS: prints the window's handle once it shows; on
+# time-out prints every window there is and fails.
+wait_window() {
+  probe wait "$1" "$2" && return 0
+  note "windows present:"
+  probe windows | sed 's/^/  /' >&2
+  return 1
+}
+
+# wait_exit PID SECONDS: the process has ended within the time; its exit
+# code is then in TILVAR_EXIT_CODE.
+wait_exit() {
+  local pid=$1 deadline=$((SECONDS + $2)) state
+  while ((SECONDS <= deadline)); do
+    # The field after the parenthesised command name.
+    state=$(sed 's/.*) //; s/ .*//' "/proc/$pid/stat" 2>/dev/null)
+    if [[ -z $state || $state == Z ]]; then
+      wait "$pid"
+      TILVAR_EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.2
+  done
+  return 1
+}
+
+# stop_program TITLE PID [SECONDS]: asks the window to close (WM_CLOSE) and
+# waits for the process to end; kills it and fails if it does not.
+stop_program() {
+  local title=$1 pid=$2 seconds=${3:-15}
+  probe close "$title" || return 1
+  wait_exit "$pid" "$seconds" && return 0
+  note "$title (pid $pid) still runs $seconds s after WM_CLOSE; killing it"
+  kill -9 "$pid" 2>/dev/null
+  return 1
+}
