@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/accounts.h"
+#include "platform/registry.h"
+#include "platform/text_rules.h"
+
+namespace tilvar {
+
+struct AccountEntry {
+    std::string Name;
+    std::string Sid;  // empty when the lookup failed: such an account is never reachable
+    bool PasswordRequired = true;
+    std::string RememberedPassword;
+};
+
+struct LocalUser {
+    std::string name;
+    bool passwordRequired = true;
+};
+
+// Accounts named under this key are left out of every list.
+inline constexpr const char* kHiddenAccountsKey =
+    "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon\\SpecialAccounts\\UserList";
+
+// The enabled, not hidden normal accounts in enumeration order. A failed
+// enumeration gives an empty list; a long one is read page by page.
+std::vector<LocalUser> GetLocalUsers(platform::Accounts& accounts, platform::Registry& registry,
+                                     const platform::TextRules& rules, const std::string& server);
+
+std::string GetUserSid(platform::Accounts& accounts, const std::string& name);
+
+// The account list, parallel to the rows of the account selector.
+class AccountList {
+public:
+    AccountList() = default;
+    explicit AccountList(std::vector<AccountEntry> entries) : entries_(std::move(entries)) {}
+
+    const std::vector<AccountEntry>& entries() const { return entries_; }
+    int size() const { return static_cast<int>(entries_.size()); }
+    const AccountEntry& at(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
+    std::vector<std::string> names() const;
+    // Position of the name, letter case aside; -1 when absent.
+    int find(const std::string& name, const platform::TextRules& rules) const;
+
+private:
+    std::vector<AccountEntry> entries_;
+};
+
+// Names, flags and SIDs of the local accounts, in enumeration order.
+AccountList BuildAccountList(platform::Accounts& accounts, platform::Registry& registry,
+                             const platform::TextRules& rules, const std::string& server);
+
+}  // namespace tilvar

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "app/infobases/titles_list.h"
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// The shown account's entries: the titles are the rows of the list control
+// (which holds the marks), BasePaths[k] is the path of row k.
+class ShownList {
+public:
+    explicit ShownList(ui::CheckList& rows) : rows_(rows) {}
+
+    void clear();
+    // Replaces rows and paths as a whole.
+    void load(const std::vector<InfobaseEntry>& entries);
+
+    int count() const { return rows_.count(); }
+    int marked() const { return rows_.checkedCount(); }
+    const std::vector<std::string>& BasePaths() const { return paths_; }
+    InfobaseEntry entry(int row) const { return {rows_.rowText(row), paths_.at(static_cast<std::size_t>(row))}; }
+
+    // "Всего информационных баз: 12 , помечено: 3"
+    std::string statusText() const;
+
+private:
+    ui::CheckList& rows_;
+    std::vector<std::string> paths_;
+};
+
+}  // namespace tilvar

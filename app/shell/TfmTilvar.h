@@ -1,0 +1,89 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/accounts/local_accounts.h"
+#include "app/infobases/shown_list.h"
+#include "app/shell/services.h"
+#include "app/shell/settings.h"
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// The main window: account selector, the shown account's infobase list,
+// path and status lines, and the overlay panels that ask and report.
+class TfmTilvar : public ui::Form {
+public:
+    explicit TfmTilvar(Services& services);
+    ~TfmTilvar() override;
+
+    // Controls, in client coordinates of 96 DPI.
+    ui::Label llbUsersText;
+    ui::ComboBox cbUsers;
+    ui::Label lbBasesText;
+    ui::CheckList lbBases;
+    ui::Panel pnPath;
+    ui::Label lbBasePath;
+    ui::StatusBar sbBases;
+
+    // Overlay panels, hidden until a routine needs one.
+    ui::Panel pnBase;
+    ui::Panel pnReport;
+    ui::Panel pnUsers;
+    ui::Panel pnPass;
+    ui::Panel pnConnect;
+    ui::Panel pnUsersPasswords;
+
+    ui::Menu pmMenu;
+    ui::FileDialogState sdSave, odRest;
+
+    const std::string& CurrentUser() const { return currentUser_; }
+    const std::string& CurrentDomain() const { return currentDomain_; }
+    const AccountList& accounts() const { return accounts_; }
+    const ShownList& shownList() const { return shown_; }
+    Settings& settings() { return settings_; }
+
+    // Handlers, named after control and event.
+    void FormShow();
+    void FormClick();
+    void FormKeyDown(ui::KeyEvent& event);
+    void FormCloseRequest();
+    void FormDestroy();
+    void cbUsersCloseUp();
+    void cbUsersDrawItem(int row, ui::Canvas& canvas, const ui::Rect& rect, bool selected);
+    void cbUsersKeyDown(ui::KeyEvent& event);
+    void lbBasesClick();
+    void lbBasesDrawItem(int row, ui::Canvas& canvas, const ui::Rect& rect, bool selected);
+    void lbBasesClickCheck();
+    void opExitClick();
+
+    // Makes the account's hive reachable when needed and, when asked, shows
+    // its list.
+    void prConnectUser(const std::string& name, bool readList);
+    void prSetStatus();
+
+private:
+    struct Overlay {
+        ui::Panel* panel;
+        std::function<void()> onEnter;  // what Enter does while it is shown
+    };
+
+    void FormCreate();
+    void buildMenus();
+    void refreshPathLine();
+    void readList(const std::string& name);
+    // Wraps a handler in the window's error and close boundary.
+    std::function<void()> guarded(std::function<void()> handler);
+    const Overlay* visibleOverlay() const;
+
+    Services& services_;
+    Settings settings_;
+    std::string currentUser_, currentDomain_;
+    AccountList accounts_;
+    ShownList shown_;
+    std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
+    bool startingUp_ = false;
+};
+
+}  // namespace tilvar

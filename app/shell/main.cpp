@@ -1,0 +1,21 @@
+#include "app/shell/TfmTilvar.h"
+#include "platform/win32/backends.h"
+
+// The composition root of Tilvar.exe: the real system behind every service.
+int wmain() {
+    using namespace platform::win32;
+    const std::string title = "Tilvar";
+    auto registry = makeRegistry();
+    auto accounts = makeAccounts();
+    auto files = makeFiles();
+    auto shell = makeShell();
+    auto textRules = makeTextRules();
+    auto loop = makeLoop();
+    auto toolkit = makeToolkit(*loop, title);
+    auto dialogs = makeDialogs(*loop, title);
+    tilvar::Services services{*registry, *accounts, *files, *shell, *textRules, *loop, *dialogs, *toolkit};
+
+    tilvar::TfmTilvar window(services);
+    toolkit->realize(window, nullptr);
+    return loop->run(window);
+}

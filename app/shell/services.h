@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/accounts.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/shell.h"
+#include "platform/text_rules.h"
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// What the main window is given by its composition root: the real system
+// in the program, in-memory stand-ins in tests.
+struct Services {
+    platform::Registry& registry;
+    platform::Accounts& accounts;
+    platform::Files& files;
+    platform::Shell& shell;
+    const platform::TextRules& textRules;
+    ui::Loop& loop;
+    ui::Dialogs& dialogs;
+    ui::Toolkit& toolkit;
+};
+
+}  // namespace tilvar

@@ -1,0 +1,29 @@
+#pragma once
+#include <set>
+#include <string>
+
+#include "platform/files.h"
+
+namespace platform::headless {
+
+// Files and folders by exact path; a path starting with two backslashes is
+// on the network.
+class MemoryFiles : public Files {
+public:
+    std::set<std::string> files, folders;
+    std::string programPath = "C:\\Program Files\\Tilvar\\Tilvar.exe";
+
+    bool fileExists(const std::string& path) override { return files.count(path) != 0; }
+    bool folderExists(const std::string& path) override { return folders.count(path) != 0; }
+    bool isNetworkPath(const std::string& path) override { return path.rfind("\\\\", 0) == 0; }
+    bool removeFile(const std::string& path) override { return files.erase(path) != 0; }
+    bool renameFile(const std::string& from, const std::string& to) override {
+        if (!files.count(from) || files.count(to)) return false;
+        files.erase(from);
+        files.insert(to);
+        return true;
+    }
+    std::string executablePath() override { return programPath; }
+};
+
+}  // namespace platform::headless

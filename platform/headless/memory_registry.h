@@ -1,0 +1,45 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace platform::headless {
+
+// An in-memory registry: key paths and value names without regard to
+// letter case, values kept in the order they were first written.
+class MemoryRegistry : public Registry {
+public:
+    enum class Type { String, ExpandString, Dword };
+    struct Value {
+        std::string name;
+        Type type = Type::String;
+        std::string data;
+    };
+    struct Key {
+        std::vector<Value> values;
+        std::map<std::string, std::size_t> byName;  // folded name -> position
+    };
+
+    MemoryRegistry() = default;
+
+    void createKey(Hive hive, const std::string& path);
+    void removeKey(Hive hive, const std::string& path);  // and everything below it
+    void setValue(Hive hive, const std::string& path, const std::string& name, const std::string& data,
+                  Type type = Type::String);
+    // Null when the key does not exist.
+    const Key* find(Hive hive, const std::string& path) const;
+    int opens() const { return opens_; }
+
+    std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override;
+
+private:
+    std::string fold(Hive hive, const std::string& path) const;
+
+    std::map<std::string, Key> keys_;  // by folded "hive\path"
+    int opens_ = 0;
+};
+
+}  // namespace platform::headless

@@ -1,0 +1,71 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/shell/TfmTilvar.h"
+#include "app/shell/handler_guard.h"
+#include "platform/headless/folding_text_rules.h"
+#include "platform/headless/memory_files.h"
+#include "platform/headless/memory_registry.h"
+#include "platform/headless/recording_shell.h"
+#include "platform/headless/scripted_accounts.h"
+#include "platform/headless/scripted_ui.h"
+
+namespace tilvar::testing {
+
+using platform::Hive;
+using Box = platform::headless::ScriptedDialogs::Box;
+
+inline constexpr const char* kTitles = "Software\\1C\\1Cv7\\7.7\\Titles";
+
+// A machine in memory: accounts, registry, files and a scripted user, and
+// the main window started on it.
+struct Machine {
+    platform::headless::FoldingTextRules rules;
+    platform::headless::MemoryRegistry registry;
+    platform::headless::ScriptedAccounts accounts;
+    platform::headless::MemoryFiles files;
+    platform::headless::RecordingShell shell;
+    platform::headless::ScriptedLoop loop;
+    platform::headless::ScriptedDialogs dialogs;
+    platform::headless::HeadlessToolkit toolkit;
+    Services services{registry, accounts, files, shell, rules, loop, dialogs, toolkit};
+    std::unique_ptr<TfmTilvar> window;
+
+    Machine() {
+        accounts.userName = "admin";
+        accounts.domain = "OFFICE-PC";
+    }
+
+    // An account with its SID; its hive is loaded when `loaded`.
+    void addAccount(const std::string& name, const std::string& sid, bool loaded = false,
+                    std::uint32_t flags = 0) {
+        if (accounts.pages.empty()) accounts.pages.push_back({platform::UserPage::Status::Done, {}});
+        accounts.pages.back().users.push_back({name, flags});
+        if (!sid.empty()) accounts.sids[name] = sid;
+        if (loaded) registry.createKey(Hive::Users, sid);
+    }
+
+    void title(Hive hive, const std::string& prefix, const std::string& path, const std::string& title) {
+        registry.setValue(hive, prefix + kTitles, path, title);
+    }
+
+    TfmTilvar& start() {
+        window = std::make_unique<TfmTilvar>(services);
+        toolkit.realize(*window, nullptr);
+        return *window;
+    }
+
+    std::vector<std::string> rows() const {
+        std::vector<std::string> out;
+        for (int i = 0; i < window->lbBases.count(); ++i) out.push_back(window->lbBases.rowText(i));
+        return out;
+    }
+
+    void key(int code, bool ctrl = false, bool alt = false, bool shift = false) {
+        ui::KeyEvent event{code, shift, ctrl, alt};
+        window->userKey(event);
+    }
+};
+
+}  // namespace tilvar::testing
