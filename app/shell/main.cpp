@@ -10,10 +10,15 @@ int wmain() {
     auto files = makeFiles();
     auto shell = makeShell();
     auto textRules = makeTextRules();
+    auto fileStore = makeFileStore();
+    auto protection = makeDataProtection();
+    auto clipboard = makeClipboard();
+    auto processes = makeProcesses();
     auto loop = makeLoop();
     auto toolkit = makeToolkit(*loop, title);
     auto dialogs = makeDialogs(*loop, title);
-    tilvar::Services services{*registry, *accounts, *files, *shell, *textRules, *loop, *dialogs, *toolkit};
+    tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
+                              *protection, *clipboard, *processes, *loop,      *dialogs,   *toolkit};
 
     tilvar::TfmTilvar window(services);
     toolkit->realize(window, nullptr);

@@ -1,6 +1,10 @@
 #pragma once
 #include "platform/accounts.h"
+#include "platform/clipboard.h"
+#include "platform/file_store.h"
 #include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/protection.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text_rules.h"
@@ -16,6 +20,10 @@ struct Services {
     platform::Files& files;
     platform::Shell& shell;
     const platform::TextRules& textRules;
+    platform::FileStore& fileStore;
+    platform::DataProtection& protection;
+    platform::Clipboard& clipboard;
+    platform::Processes& processes;
     ui::Loop& loop;
     ui::Dialogs& dialogs;
     ui::Toolkit& toolkit;

@@ -5,11 +5,14 @@
 #include "app/shell/TfmTilvar.h"
 #include "app/shell/handler_guard.h"
 #include "platform/headless/folding_text_rules.h"
+#include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/recording_shell.h"
 #include "platform/headless/scripted_accounts.h"
+#include "platform/headless/scripted_processes.h"
 #include "platform/headless/scripted_ui.h"
+#include "platform/headless/stand_ins.h"
 
 namespace tilvar::testing {
 
@@ -26,10 +29,15 @@ struct Machine {
     platform::headless::ScriptedAccounts accounts;
     platform::headless::MemoryFiles files;
     platform::headless::RecordingShell shell;
+    platform::headless::MemoryFileStore fileStore;
+    platform::headless::OwnerBoundProtection protection;
+    platform::headless::RecordingClipboard clipboard;
+    platform::headless::ScriptedProcesses processes;
     platform::headless::ScriptedLoop loop;
     platform::headless::ScriptedDialogs dialogs;
     platform::headless::HeadlessToolkit toolkit;
-    Services services{registry, accounts, files, shell, rules, loop, dialogs, toolkit};
+    Services services{registry,   accounts,  files,     shell, rules,   fileStore,
+                      protection, clipboard, processes, loop,  dialogs, toolkit};
     std::unique_ptr<TfmTilvar> window;
 
     Machine() {

@@ -1,0 +1,13 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Puts one text on the clipboard as rich text and as plain text.
+    virtual void putText(const std::string& rtf, const std::string& plain) = 0;
+};
+
+}  // namespace platform
