@@ -3,7 +3,11 @@
 #include <string>
 
 #include "platform/accounts.h"
+#include "platform/clipboard.h"
+#include "platform/file_store.h"
 #include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/protection.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text_rules.h"
@@ -18,12 +22,28 @@ std::unique_ptr<Accounts> makeAccounts();
 std::unique_ptr<Files> makeFiles();
 std::unique_ptr<Shell> makeShell();
 std::unique_ptr<TextRules> makeTextRules();
+std::unique_ptr<FileStore> makeFileStore();
+std::unique_ptr<DataProtection> makeDataProtection();
+std::unique_ptr<Clipboard> makeClipboard();
+std::unique_ptr<Processes> makeProcesses();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.
 class Win32Loop : public ui::Loop {
 public:
     virtual int run(ui::Form& mainForm) = 0;
+
+    // Held around a message box or common dialog: the box counts as a wait,
+    // a close request ends it, and `end` then throws ui::Closing.
+    class ModalScope {
+    public:
+        explicit ModalScope(Win32Loop& loop) : loop_(loop), depth_(loop) {}
+        void end() const { loop_.throwIfClosing(); }
+
+    private:
+        Win32Loop& loop_;
+        Depth depth_;
+    };
 };
 std::unique_ptr<Win32Loop> makeLoop();
 std::unique_ptr<ui::Toolkit> makeToolkit(Win32Loop& loop, const std::string& applicationTitle);
