@@ -28,7 +28,7 @@ else
   reg_add 'HKCU\Software\Wine\X11 Driver' Managed N
 fi
 
-# Folder (Windows path) and title; the folders of the first three exist.
+# Folder and title of each infobase; the folders of the first three exist.
 existing=(
   'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
   'C:\1C\Зарплата и кадры\' 'Зарплата и кадры'
@@ -38,15 +38,9 @@ missing=(
   'C:\1C\Archive\2019\' 'Old archive'
   'D:\Базы\Склад\' 'Склад (сетевой диск)'
 )
-reg_delete "$TILVAR_TITLES_KEY"
-for ((i = 0; i < ${#existing[@]}; i += 2)); do
-  mkdir -p "$(unix_path "${existing[i]}")"
-  reg_add "$TILVAR_TITLES_KEY" "${existing[i]}" "${existing[i + 1]}"
-done
-for ((i = 0; i < ${#missing[@]}; i += 2)); do
-  rm -rf "$(unix_path "${missing[i]}")"
-  reg_add "$TILVAR_TITLES_KEY" "${missing[i]}" "${missing[i + 1]}"
-done
+for ((i = 0; i < ${#existing[@]}; i += 2)); do mkdir -p "$(unix_path "${existing[i]}")"; done
+rm -rf "$(unix_path 'C:\1C\Archive\')"
+seed_titles "${existing[@]}" "${missing[@]}"
 
 exe=$TILVAR_WINDOWS_BIN/Tilvar.exe
 [[ -f $exe ]] || die "$exe was not built"

@@ -8,13 +8,14 @@ tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 account=$(probe whoami) || die "the probe cannot name the running account"
 
-# start_and_check CASE EXPECTED_ROWS EXPECTED_PATH NAME=TITLE...: seeds the
-# Titles key in the given order, starts Tilvar, checks its window, closes it.
+# start_and_check CASE EXPECTED_ROWS EXPECTED_PATH FOLDER TITLE...: seeds
+# the Titles key in the given order, starts Tilvar, checks its window and
+# closes it.
 start_and_check() {
-  local case=$1 rows=$2 path=$3 entry
+  local case=$1 rows=$2 path=$3
   shift 3
-  reg_delete "$TILVAR_TITLES_KEY"
-  for entry in "$@"; do reg_add "$TILVAR_TITLES_KEY" "${entry%%=*}" "${entry#*=}"; done
+  seed_titles "$@"
+  local count=$(($# / 2))
 
   start_program "tilvar-$case" "$TILVAR_WINDOWS_BIN/Tilvar.exe"
   local pid=$TILVAR_PID
@@ -32,7 +33,7 @@ start_and_check() {
   screenshot "$TILVAR_SCREENSHOTS/e2e_startup-$case.png"
 
   assert_lines "$case: infobases sorted by title" "$rows" "$(probe rows Tilvar ListBox)"
-  assert_eq "$case: status line" "Всего информационных баз: $# , помечено: 0" \
+  assert_eq "$case: status line" "Всего информационных баз: $count , помечено: 0" \
     "$(probe text Tilvar msctls_statusbar32)"
   assert_has_line "$case: path line shows the current entry's folder" "$path" \
     "$(probe texts Tilvar Static)"
@@ -44,11 +45,11 @@ start_and_check() {
 }
 
 start_and_check latin $'alpha\nBeta\nGamma' 'C:\A\' \
-  'D:\B\=Beta' 'C:\A\=alpha' 'E:\C\=Gamma'
+  'D:\B\' Beta 'C:\A\' alpha 'E:\C\' Gamma
 
 # Wine lists values by name (here Я, а, Бета), code points give Бета, Я, а:
 # only a Russian case-blind sort gives this order.
 start_and_check cyrillic $'а первая\nБета\nЯ последняя' 'C:\Базы\Первая\' \
-  'C:\1\=Я последняя' 'C:\Базы\Первая\=а первая' 'D:\Бета\=Бета'
+  'C:\1\' 'Я последняя' 'C:\Базы\Первая\' 'а первая' 'D:\Бета\' 'Бета'
 
 tilvar_finish

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Wine test scripts and scripts/demo.sh: source it, then call
 # tilvar_prefix, xvfb_start and the helpers below. Each test script ends
 # with tilvar_finish, which exits 0 when every check passed and 1 otherwise.
@@ -206,7 +207,8 @@ xvfb_start() {
     sleep 0.1
   done
   [[ -s $file ]] || die "Xvfb gave no display number in 10 s"
-  export DISPLAY=:$(head -n1 "$file")
+  DISPLAY=:$(head -n1 "$file")
+  export DISPLAY
 }
 
 # screenshot FILE: the whole screen as PNG; prints where it went.
@@ -257,13 +259,23 @@ reg_export() {
   iconv -f UTF-16 -t UTF-8 "$file" | sed 's/\r$//'
 }
 
-# reg_values KEY: "NAME<TAB>DATA" for each string value, exactly as stored.
+# reg_values KEY: "NAME<TAB>DATA" for each REG_SZ value, exactly as stored.
 reg_values() {
   reg_export "$1" | perl -CS -ne '
     next unless /^"((?:[^"\\]|\\.)*)"="((?:[^"\\]|\\.)*)"$/;
     my ($name, $data) = ($1, $2);
     s/\\(.)/$1/g for $name, $data;
     print "$name\t$data\n";'
+}
+
+# seed_titles FOLDER TITLE [FOLDER TITLE]...: the running account's Titles
+# key holds exactly these infobases, added in this order.
+seed_titles() {
+  reg_delete "$TILVAR_TITLES_KEY"
+  while (($# >= 2)); do
+    reg_add "$TILVAR_TITLES_KEY" "$1" "$2"
+    shift 2
+  done
 }
 
 # reg_query ARGS...: `reg query` decoded from the OEM code page; for a quick
