@@ -248,6 +248,12 @@ void Form::setEnabled(bool enabled) {
     notify(Aspect::Enabled);
 }
 
+void Form::setBusy(bool busy) {
+    if (busy_ == busy) return;
+    busy_ = busy;
+    notify(Aspect::Style);
+}
+
 void Form::focus(Control* control) {
     focused_ = control;
     if (control) control->notify(Aspect::Focus);

@@ -321,6 +321,9 @@ public:
     void setEnabled(bool enabled);
     Control* focused() const { return focused_; }
     void focus(Control* control);
+    // The wait cursor over the window while a routine waits for answers.
+    bool busy() const { return busy_; }
+    void setBusy(bool busy);
 
     // Ends the window: the peer destroys it; onDestroy runs once.
     void close();
@@ -351,7 +354,7 @@ private:
 
     std::vector<Control*> controls_;
     Control* focused_ = nullptr;
-    bool enabled_ = true, closed_ = false, shown_ = false;
+    bool enabled_ = true, closed_ = false, shown_ = false, busy_ = false;
     Peer* peer_ = nullptr;
 };
 

@@ -3,6 +3,7 @@
 namespace tilvar {
 
 void ShownList::clear() {
+    ++generation_;
     rows_.clear();
     paths_.clear();
 }
@@ -16,7 +17,26 @@ void ShownList::load(const std::vector<InfobaseEntry>& entries) {
         titles.push_back(entry.Title);
         paths_.push_back(entry.Path);
     }
+    ++generation_;
     rows_.setRows(std::move(titles));
+}
+
+std::vector<InfobaseEntry> ShownList::markedEntries() const {
+    std::vector<InfobaseEntry> marked;
+    for (int row = 0; row < count(); ++row)
+        if (rows_.checked(row)) marked.push_back(entry(row));
+    return marked;
+}
+
+std::optional<InfobaseEntry> ShownList::currentEntry() const {
+    const int row = rows_.current();
+    if (row < 0 || row >= count()) return std::nullopt;
+    return entry(row);
+}
+
+void ShownList::markWhere(const std::function<bool(const InfobaseEntry&)>& pick) {
+    for (int row = 0; row < count(); ++row)
+        if (pick(entry(row))) rows_.setChecked(row, true);
 }
 
 std::string ShownList::statusText() const {

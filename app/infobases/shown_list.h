@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ public:
     int marked() const { return rows_.checkedCount(); }
     const std::vector<std::string>& BasePaths() const { return paths_; }
     InfobaseEntry entry(int row) const { return {rows_.rowText(row), paths_.at(static_cast<std::size_t>(row))}; }
+    // Changes with every load, so a routine that waited can tell that the
+    // list it worked on has been replaced meanwhile.
+    int generation() const { return generation_; }
+
+    // The marked entries, top to bottom.
+    std::vector<InfobaseEntry> markedEntries() const;
+    // The entry under the cursor; nothing while the list is empty.
+    std::optional<InfobaseEntry> currentEntry() const;
+    // Marks every row the predicate picks; other rows keep their marks.
+    void markWhere(const std::function<bool(const InfobaseEntry&)>& pick);
 
     // "Всего информационных баз: 12 , помечено: 3"
     std::string statusText() const;
@@ -28,6 +40,7 @@ public:
 private:
     ui::CheckList& rows_;
     std::vector<std::string> paths_;
+    int generation_ = 0;
 };
 
 }  // namespace tilvar

@@ -43,7 +43,8 @@ TfmTilvar::TfmTilvar(Services& services)
       pnConnect(*this, nullptr, {48, 112, 265, 41}, ui::PanelStyle{true, true}),
       pnUsersPasswords(*this, nullptr, {56, 56, 249, 177}),
       services_(services),
-      shown_(lbBases) {
+      shown_(lbBases),
+      folders_(services.files, services.background, [this] { lbBases.repaint(); }) {
     overlays_ = {
         {&pnPass, {}},
         {&pnUsers, {}},
@@ -74,6 +75,9 @@ TfmTilvar::TfmTilvar(Services& services)
     lbBases.onClickCheck = guarded([this] { lbBasesClickCheck(); });
     lbBases.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool selected) {
         lbBasesDrawItem(row, canvas, rect, selected);
+    };
+    lbBases.onKeyDown = [this](ui::KeyEvent& event) {
+        RunGuarded(*this, services_.loop, services_.dialogs, [&] { lbBasesKeyDown(event); });
     };
 
     RunGuarded(*this, services_.loop, services_.dialogs, [this] { FormCreate(); });
@@ -114,6 +118,7 @@ void TfmTilvar::FormShow() {
 
 void TfmTilvar::FormClick() {
     for (const auto& overlay : overlays_) overlay.panel->hide();
+    noexCancelled_ = true;
 }
 
 const TfmTilvar::Overlay* TfmTilvar::visibleOverlay() const {
@@ -132,7 +137,9 @@ void TfmTilvar::FormKeyDown(ui::KeyEvent& event) {
     }
     if (event.key == ui::key::Escape) {
         event.consumed = true;
-        if (const Overlay* overlay = visibleOverlay())
+        if (noexWaiting_)
+            noexCancelled_ = true;
+        else if (const Overlay* overlay = visibleOverlay())
             overlay->panel->hide();
         else
             close();
@@ -223,8 +230,11 @@ void TfmTilvar::refreshPathLine() {
 }
 
 void TfmTilvar::lbBasesDrawItem(int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
+    const ui::Color normal = canvas.textColor();
+    if (!folders_.exists(shown_.BasePaths().at(static_cast<std::size_t>(row)))) canvas.setTextColor(settings_.NoExists);
     canvas.fillBackground(rect);
     canvas.drawLine(rect, lbBases.rowText(row));
+    canvas.setTextColor(normal);
 }
 
 void TfmTilvar::lbBasesClickCheck() { prSetStatus(); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/accounts/local_accounts.h"
+#include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
 #include "app/shell/services.h"
 #include "app/shell/settings.h"
@@ -56,6 +57,14 @@ public:
     void lbBasesClick();
     void lbBasesDrawItem(int row, ui::Canvas& canvas, const ui::Rect& rect, bool selected);
     void lbBasesClickCheck();
+    void lbBasesKeyDown(ui::KeyEvent& event);
+    void opAllClick();
+    void opNoneClick();
+    void opCurClick();
+    void opInvClick();
+    void opEndClick();
+    void opHomeClick();
+    void opNoexClick();
     void opExitClick();
 
     // Makes the account's hive reachable when needed and, when asked, shows
@@ -82,6 +91,8 @@ private:
     std::string currentUser_, currentDomain_;
     AccountList accounts_;
     ShownList shown_;
+    FolderStates folders_;
+    bool noexWaiting_ = false, noexCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
     bool startingUp_ = false;
 };

@@ -14,11 +14,12 @@ int wmain() {
     auto protection = makeDataProtection();
     auto clipboard = makeClipboard();
     auto processes = makeProcesses();
+    auto background = makeBackground();
     auto loop = makeLoop();
     auto toolkit = makeToolkit(*loop, title);
     auto dialogs = makeDialogs(*loop, title);
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
-                              *protection, *clipboard, *processes, *loop,      *dialogs,   *toolkit};
+                              *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit};
 
     tilvar::TfmTilvar window(services);
     toolkit->realize(window, nullptr);

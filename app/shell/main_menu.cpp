@@ -55,13 +55,13 @@ void TfmTilvar::buildMenus() {
                 {command("opAbout", "О программе", {}), command("opHelp", "Справка", {})}),
     };
     pmMenu.items = {
-        withShortcut(command("opAll", "Пометка всех", {}), "F2", ui::key::F2, false),
-        withShortcut(command("opNone", "Снятие всех", {}), "F3", ui::key::F3, false),
-        withShortcut(command("opCur", "Пометка текущей", {}), "F4", ui::key::F4, false),
-        withShortcut(command("opInv", "Инверсия пометок", {}), "F5", ui::key::F5, false),
-        withShortcut(command("opEnd", "Пометка до конца", {}), "F6", ui::key::F6, false),
-        withShortcut(command("opHome", "Пометка до начала", {}), "F7", ui::key::F7, false),
-        withShortcut(command("opNoex", "Пометка не существующих", {}), "F8", ui::key::F8, false),
+        withShortcut(command("opAll", "Пометка всех", guarded([this] { opAllClick(); })), "F2", ui::key::F2, false),
+        withShortcut(command("opNone", "Снятие всех", guarded([this] { opNoneClick(); })), "F3", ui::key::F3, false),
+        withShortcut(command("opCur", "Пометка текущей", guarded([this] { opCurClick(); })), "F4", ui::key::F4, false),
+        withShortcut(command("opInv", "Инверсия пометок", guarded([this] { opInvClick(); })), "F5", ui::key::F5, false),
+        withShortcut(command("opEnd", "Пометка до конца", guarded([this] { opEndClick(); })), "F6", ui::key::F6, false),
+        withShortcut(command("opHome", "Пометка до начала", guarded([this] { opHomeClick(); })), "F7", ui::key::F7, false),
+        withShortcut(command("opNoex", "Пометка не существующих", guarded([this] { opNoexClick(); })), "F8", ui::key::F8, false),
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/accounts.h"
+#include "platform/background.h"
 #include "platform/clipboard.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
@@ -24,6 +25,7 @@ struct Services {
     platform::DataProtection& protection;
     platform::Clipboard& clipboard;
     platform::Processes& processes;
+    platform::Background& background;
     ui::Loop& loop;
     ui::Dialogs& dialogs;
     ui::Toolkit& toolkit;

@@ -1,6 +1,7 @@
 #pragma once
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -11,10 +12,14 @@ namespace platform::headless {
 class MemoryFiles : public Files {
 public:
     std::set<std::string> files, folders;
+    std::vector<std::string> folderQueries;  // every folder test, in order
     std::string programPath = "C:\\Program Files\\Tilvar\\Tilvar.exe";
 
     bool fileExists(const std::string& path) override { return files.count(path) != 0; }
-    bool folderExists(const std::string& path) override { return folders.count(path) != 0; }
+    bool folderExists(const std::string& path) override {
+        folderQueries.push_back(path);
+        return folders.count(path) != 0;
+    }
     bool isNetworkPath(const std::string& path) override { return path.rfind("\\\\", 0) == 0; }
     bool removeFile(const std::string& path) override { return files.erase(path) != 0; }
     bool renameFile(const std::string& from, const std::string& to) override {

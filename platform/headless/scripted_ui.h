@@ -65,6 +65,18 @@ public:
     std::uint64_t windowHandle(const ui::Form&) const override { return handle; }
 };
 
+// Counts what a widget asked its peer to bring in line.
+class RecordingPeer : public ui::Peer {
+public:
+    std::vector<ui::Aspect> updates;
+    void update(ui::Aspect aspect, int) override { updates.push_back(aspect); }
+    int count(ui::Aspect aspect) const {
+        int n = 0;
+        for (auto a : updates) n += a == aspect ? 1 : 0;
+        return n;
+    }
+};
+
 // What an owner-drawn row got, without pixels.
 class RecordingCanvas : public ui::Canvas {
 public:

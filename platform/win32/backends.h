@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/accounts.h"
+#include "platform/background.h"
 #include "platform/clipboard.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
@@ -26,6 +27,7 @@ std::unique_ptr<FileStore> makeFileStore();
 std::unique_ptr<DataProtection> makeDataProtection();
 std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
+std::unique_ptr<Background> makeBackground();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.

@@ -7,6 +7,7 @@
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
+#include "platform/headless/queued_background.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/recording_shell.h"
 #include "platform/headless/scripted_accounts.h"
@@ -33,11 +34,12 @@ struct Machine {
     platform::headless::OwnerBoundProtection protection;
     platform::headless::RecordingClipboard clipboard;
     platform::headless::ScriptedProcesses processes;
+    platform::headless::QueuedBackground background;
     platform::headless::ScriptedLoop loop;
     platform::headless::ScriptedDialogs dialogs;
     platform::headless::HeadlessToolkit toolkit;
     Services services{registry,   accounts,  files,     shell, rules,   fileStore,
-                      protection, clipboard, processes, loop,  dialogs, toolkit};
+                      protection, clipboard, processes, background, loop, dialogs, toolkit};
     std::unique_ptr<TfmTilvar> window;
 
     Machine() {
