@@ -39,6 +39,23 @@ BOOL CALLBACK collectChild(HWND hwnd, LPARAM list) {
     return TRUE;
 }
 
+struct ChildSearch {
+    const std::wstring& className;
+    int remaining;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK matchChild(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<ChildSearch*>(param);
+    if (!IsWindowVisible(hwnd) ||
+        CompareStringOrdinal(classOf(hwnd).c_str(), -1, search->className.c_str(), -1, TRUE) !=
+            CSTR_EQUAL)
+        return TRUE;
+    if (search->remaining-- > 0) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
 }  // namespace
 
 std::wstring classOf(HWND hwnd) {
@@ -93,24 +110,8 @@ std::vector<Window> descendants(HWND top) {
 }
 
 HWND findChild(HWND top, const std::wstring& className, int index) {
-    struct Search {
-        const std::wstring& className;
-        int remaining;
-        HWND found = nullptr;
-    } search{className, index};
-    EnumChildWindows(
-        top,
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (!IsWindowVisible(hwnd) ||
-                CompareStringOrdinal(classOf(hwnd).c_str(), -1, s->className.c_str(), -1, TRUE) !=
-                    CSTR_EQUAL)
-                return TRUE;
-            if (s->remaining-- > 0) return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ChildSearch search{className, index};
+    EnumChildWindows(top, matchChild, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
