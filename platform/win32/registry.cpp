@@ -1,0 +1,94 @@
+#include "platform/text.h"
+#include "platform/win32/backends.h"
+#include "platform/win32/handles.h"
+#include "platform/win32/system_error.h"
+
+#include <cwchar>
+
+namespace platform::win32 {
+
+namespace {
+
+HKEY rootOf(Hive hive) {
+    switch (hive) {
+        case Hive::CurrentUser: return HKEY_CURRENT_USER;
+        case Hive::Users: return HKEY_USERS;
+        case Hive::LocalMachine: return HKEY_LOCAL_MACHINE;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+class Win32Key : public RegistryKey {
+public:
+    explicit Win32Key(Key key) : key_(std::move(key)) {}
+
+    std::vector<std::string> valueNames() override {
+        DWORD longest = 0;
+        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, nullptr, &longest, nullptr,
+                                                    nullptr, nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status));
+        std::vector<std::string> names;
+        std::wstring buffer(longest + 1, L'\0');
+        for (DWORD index = 0;;) {
+            DWORD length = static_cast<DWORD>(buffer.size());
+            const LSTATUS status = RegEnumValueW(key_.get(), index, buffer.data(), &length, nullptr,
+                                                 nullptr, nullptr, nullptr);
+            if (status == ERROR_NO_MORE_ITEMS) return names;
+            if (status == ERROR_MORE_DATA) {
+                // Someone added a longer name since the key was measured.
+                buffer.resize(buffer.size() * 2);
+                continue;
+            }
+            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
+            names.push_back(narrow(std::wstring_view(buffer.data(), length)));
+            ++index;
+        }
+    }
+
+    std::string readString(const std::string& name) override {
+        const std::wstring wideName = widen(name);
+        // Most titles fit; a longer value says its size and the read is repeated.
+        DWORD bytes = 512;
+        for (;;) {
+            // Room for an odd byte count as well.
+            std::wstring data((bytes + 1) / sizeof(wchar_t), L'\0');
+            bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+            DWORD type = REG_NONE;
+            const LSTATUS status = RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type,
+                                                    reinterpret_cast<BYTE*>(data.data()), &bytes);
+            if (status == ERROR_FILE_NOT_FOUND)
+                throw PlatformError("Значение " + quoted(name) + " не найдено");
+            if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
+                throw systemError(static_cast<DWORD>(status), "Значение " + quoted(name));
+            if (type != REG_SZ && type != REG_EXPAND_SZ)
+                throw PlatformError("Неверный тип данных значения " + quoted(name));
+            if (status == ERROR_MORE_DATA) continue;
+            // Stored data need not end with a NUL, nor hold whole characters.
+            const std::size_t units = bytes / sizeof(wchar_t);
+            return narrow(std::wstring_view(data.data(), wcsnlen(data.data(), units)));
+        }
+    }
+
+private:
+    Key key_;
+};
+
+class Win32Registry : public Registry {
+public:
+    std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override {
+        Key key;
+        if (RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
+            return nullptr;
+        return std::make_unique<Win32Key>(std::move(key));
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Registry> makeRegistry() { return std::make_unique<Win32Registry>(); }
+
+}  // namespace platform::win32

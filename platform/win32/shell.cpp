@@ -1,0 +1,22 @@
+#include "platform/text.h"
+#include "platform/win32/backends.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace platform::win32 {
+
+namespace {
+
+class Win32Shell : public Shell {
+public:
+    void openHidden(const std::string& program, const std::string& parameters) override {
+        ShellExecuteW(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Shell> makeShell() { return std::make_unique<Win32Shell>(); }
+
+}  // namespace platform::win32

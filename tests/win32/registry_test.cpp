@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "peers.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "platform/win32/backends.h"
+#include "platform/win32/handles.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using platform::Hive;
+using platform::narrow;
+using platform::PlatformError;
+using platform::widen;
+
+// A key of our own under HKCU, written through the Win32 API and read back
+// through the backend.
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, key_.put(), nullptr),
+                  ERROR_SUCCESS);
+    }
+    void TearDown() override {
+        key_.reset();
+        RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str());
+    }
+
+    void setRaw(const std::wstring& name, DWORD type, const void* data, std::size_t bytes) {
+        ASSERT_EQ(RegSetValueExW(key_.get(), name.c_str(), 0, type, static_cast<const BYTE*>(data),
+                                 static_cast<DWORD>(bytes)),
+                  ERROR_SUCCESS);
+    }
+    // With its terminating NUL, as programs normally store strings.
+    void setString(const std::wstring& name, const std::wstring& data, DWORD type = REG_SZ) {
+        setRaw(name, type, data.c_str(), (data.size() + 1) * sizeof(wchar_t));
+    }
+
+    std::unique_ptr<platform::RegistryKey> open(const std::wstring& below = {}) {
+        return registry_->openForRead(Hive::CurrentUser, narrow(path_ + below));
+    }
+
+    const std::wstring path_ = L"Software\\TilvarTest-" + std::to_wstring(GetCurrentProcessId());
+    platform::win32::Key key_;
+    std::unique_ptr<platform::Registry> registry_ = platform::win32::makeRegistry();
+};
+
+TEST_F(RegistryTest, StringsReadBackAsStored) {
+    struct Case {
+        std::wstring name;
+        DWORD type;
+        std::wstring data;
+    };
+    const std::vector<Case> cases = {
+        {L"C:\\1C\\Base\\", REG_SZ, L"Accounting"},
+        {L"D:\\1С\\Бухгалтерия\\", REG_SZ, L"Бухгалтерия ООО «Ёлка»"},
+        {L"E:\\Склад", REG_EXPAND_SZ, L"%TEMP%\\x"},
+        {L"", REG_SZ, L"default value"},
+        {L"empty", REG_SZ, L""},
+        {L"long", REG_SZ, std::wstring(3000, L'Ж')},
+    };
+    for (const auto& c : cases) setString(c.name, c.data, c.type);
+
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.name));
+        EXPECT_EQ(key->readString(narrow(c.name)), narrow(c.data));
+    }
+}
+
+TEST_F(RegistryTest, StoredBytesNeedNotEndWithNulNorHoldWholeCharacters) {
+    const auto bytesOf = [](const std::wstring& text) {
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    };
+    const std::wstring longText(700, L'ы');
+    struct Case {
+        const wchar_t* name;
+        DWORD type;
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {L"unterminated", REG_SZ, bytesOf(L"aбc"), "aбc"},
+        {L"odd", REG_EXPAND_SZ, bytesOf(L"ab") + 'c', "ab"},
+        // Longer than the first read, so the size the registry reports is used.
+        {L"long odd", REG_SZ, bytesOf(longText) + 'c', narrow(longText)},
+        {L"embedded", REG_SZ, bytesOf(std::wstring(L"ab\0c\0", 5)), "ab"},
+        {L"nothing", REG_SZ, "", ""},
+    };
+    for (const auto& c : cases) setRaw(c.name, c.type, c.bytes.data(), c.bytes.size());
+
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    for (const auto& c : cases) EXPECT_EQ(key->readString(narrow(c.name)), c.expected) << narrow(c.name);
+}
+
+TEST_F(RegistryTest, OtherTypesAndMissingValuesThrowNamingTheValue) {
+    const DWORD number = 7;
+    setRaw(L"Число", REG_DWORD, &number, sizeof number);
+    const ULONGLONG wide = 7;
+    setRaw(L"qword", REG_QWORD, &wide, sizeof wide);
+    setRaw(L"binary", REG_BINARY, "\1\2\3", 3);
+    const wchar_t several[] = L"a\0b\0";
+    setRaw(L"several", REG_MULTI_SZ, several, sizeof several);
+
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    const std::pair<std::string, std::string> cases[] = {
+        {"Число", "Неверный тип данных значения \"Число\""},
+        {"qword", "Неверный тип данных значения \"qword\""},
+        {"binary", "Неверный тип данных значения \"binary\""},
+        {"several", "Неверный тип данных значения \"several\""},
+        {"нет такого", "Значение \"нет такого\" не найдено"},
+        {"", "Значение \"\" не найдено"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        try {
+            key->readString(name);
+            ADD_FAILURE() << "no error";
+        } catch (const PlatformError& error) {
+            EXPECT_EQ(error.what(), message);
+        }
+    }
+}
+
+TEST_F(RegistryTest, NamesComeInTheRegistrysEnumerationOrder) {
+    for (const wchar_t* name : {L"Я", L"b", L"C:\\1C\\Б\\", L"a", L"", L"ё"}) setString(name, L"t");
+    setString(std::wstring(700, L'ш'), L"long name");
+
+    std::vector<std::string> expected;
+    wchar_t name[16384];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(std::size(name));
+        if (RegEnumValueW(key_.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        expected.push_back(narrow(std::wstring_view(name, length)));
+    }
+    ASSERT_EQ(expected.size(), 7u);
+
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->valueNames(), expected);
+}
+
+TEST_F(RegistryTest, EmptyKeyHasNoNames) {
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->valueNames().empty());
+}
+
+TEST_F(RegistryTest, MissingKeyIsNull) {
+    EXPECT_EQ(open(L"\\Нет такого"), nullptr);
+    EXPECT_FALSE(registry_->keyExists(Hive::CurrentUser, narrow(path_ + L"\\Нет такого")));
+}
+
+TEST_F(RegistryTest, ForwardSlashIsPartOfTheKeyName) {
+    platform::win32::Key child;
+    ASSERT_EQ(RegCreateKeyExW(key_.get(), L"a/b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, child.put(), nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(child.get(), L"v", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"slash"), 12),
+              ERROR_SUCCESS);
+
+    EXPECT_EQ(open(L"\\a"), nullptr);
+    const auto key = open(L"\\a/b");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->readString("v"), "slash");
+}
+
+// The running account's hive is also HKEY_USERS\<its SID>, the way other
+// accounts' hives are reached.
+TEST_F(RegistryTest, UsersHiveReachesTheAccountBySid) {
+    setString(L"title", L"Зарплата");
+    const std::wstring sid = peers::processUserSid();
+    ASSERT_FALSE(sid.empty());
+
+    const auto key = registry_->openForRead(Hive::Users, narrow(sid + L"\\" + path_));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->readString("title"), "Зарплата");
+}
+
+TEST_F(RegistryTest, LocalMachineHiveIsTheMachines) {
+    EXPECT_NE(registry_->openForRead(Hive::LocalMachine, "Software\\Microsoft\\Windows NT\\CurrentVersion"), nullptr);
+    EXPECT_EQ(registry_->openForRead(Hive::LocalMachine, narrow(path_)), nullptr);
+}
+
+}  // namespace
