@@ -1,0 +1,96 @@
+#include <windows.h>
+#include <commdlg.h>
+
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/win32/backends.h"
+#include "platform/win32/ui_form_peer.h"
+
+namespace platform::win32 {
+
+namespace {
+
+using peers::FormPeer;
+
+constexpr std::size_t kFileBufferChars = 32 * 1024;
+
+// "Images|*.ib|All|*.*" as the NUL-separated pairs the dialogs read.
+std::wstring filterPairs(const std::string& filter) {
+    std::wstring pairs = widen(filter);
+    for (wchar_t& c : pairs)
+        if (c == L'|') c = L'\0';
+    pairs.append(2, L'\0');
+    return pairs;
+}
+
+const wchar_t* orNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
+
+class NativeDialogs final : public ui::Dialogs {
+public:
+    NativeDialogs(Win32Loop& loop, const std::string& title) : loop_(loop), title_(widen(title)) {}
+
+    void message(const std::string& text) override { box(text, MB_OK); }
+    bool question(const std::string& text) override {
+        return box(text, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    void error(const std::string& text) override { box(text, MB_OK | MB_ICONERROR); }
+    std::string saveFile(ui::FileDialogState& state) override { return fileDialog(state, true); }
+    std::string openFile(ui::FileDialogState& state) override { return fileDialog(state, false); }
+
+private:
+    // The active form if it takes input, else the main form.
+    static HWND owner() {
+        const FormPeer* active = FormPeer::containing(GetActiveWindow());
+        if (active && IsWindowEnabled(active->hwnd())) return active->hwnd();
+        const FormPeer* main = FormPeer::mainForm();
+        return main ? main->hwnd() : nullptr;
+    }
+
+    int box(const std::string& text, UINT flags) {
+        const Win32Loop::ModalScope scope(loop_);
+        const int answer = MessageBoxW(owner(), widen(text).c_str(), title_.c_str(), flags);
+        scope.end();
+        return answer;
+    }
+
+    std::string fileDialog(ui::FileDialogState& state, bool save) {
+        const std::wstring filter = filterPairs(state.filter);
+        const std::wstring initialDir = widen(state.initialDir);
+        const std::wstring defaultExt = widen(state.defaultExt);
+        std::vector<wchar_t> file(kFileBufferChars, L'\0');
+        const std::wstring name = widen(state.fileName);
+        name.copy(file.data(), file.size() - 1);
+
+        OPENFILENAMEW dialog{};
+        dialog.lStructSize = sizeof dialog;
+        dialog.hwndOwner = owner();
+        dialog.lpstrFilter = state.filter.empty() ? nullptr : filter.c_str();
+        dialog.nFilterIndex = 1;
+        dialog.lpstrFile = file.data();
+        dialog.nMaxFile = static_cast<DWORD>(file.size());
+        dialog.lpstrInitialDir = orNull(initialDir);
+        dialog.lpstrDefExt = orNull(defaultExt);
+        dialog.lpstrTitle = title_.c_str();
+        dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                       (save ? 0 : OFN_FILEMUSTEXIST);
+
+        const Win32Loop::ModalScope scope(loop_);
+        const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+        scope.end();
+        if (!chosen) return {};
+        state.fileName = narrow(file.data());
+        return state.fileName;
+    }
+
+    Win32Loop& loop_;
+    std::wstring title_;
+};
+
+}  // namespace
+
+std::unique_ptr<ui::Dialogs> makeDialogs(Win32Loop& loop, const std::string& applicationTitle) {
+    return std::make_unique<NativeDialogs>(loop, applicationTitle);
+}
+
+}  // namespace platform::win32

@@ -1,0 +1,426 @@
+#include "platform/win32/ui_form_peer.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <stdexcept>
+
+#include "platform/error.h"
+#include "platform/text.h"
+
+namespace platform::win32::peers {
+
+namespace {
+
+constexpr wchar_t kFormClass[] = L"TilvarForm";
+constexpr wchar_t kDialogBoxClass[] = L"#32770";
+
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+
+bool hasClass(HWND window, const wchar_t* name) {
+    wchar_t actual[64];
+    return window && GetClassNameW(window, actual, 64) && std::wcscmp(actual, name) == 0;
+}
+
+void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        throw PlatformError("RegisterClassExW failed");
+}
+
+// Panels are subclassed like every control, so their own procedure is the default one.
+void registerClasses(WNDPROC formProcedure) {
+    static const bool registered = [&] {
+        registerClass(kFormClass, formProcedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+        registerClass(kPanelClass, DefWindowProcW, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
+std::unique_ptr<ControlPeer> makePeer(FormPeer& owner, ui::Control& control) {
+    switch (control.kind()) {
+        case ui::Kind::Panel: return makePanelPeer(owner, static_cast<ui::Panel&>(control));
+        case ui::Kind::CheckList: return makeCheckListPeer(owner, static_cast<ui::CheckList&>(control));
+        case ui::Kind::ComboBox: return makeComboBoxPeer(owner, static_cast<ui::ComboBox&>(control));
+        case ui::Kind::ColorBox: return makeColorBoxPeer(owner, static_cast<ui::ColorBox&>(control));
+        case ui::Kind::Grid: return makeGridPeer(owner, static_cast<ui::Grid&>(control));
+        case ui::Kind::Label:
+        case ui::Kind::Button:
+        case ui::Kind::CheckBox:
+        case ui::Kind::Edit:
+        case ui::Kind::StatusBar:
+        case ui::Kind::RichText: break;
+    }
+    return makeSimplePeer(owner, control);
+}
+
+BOOL CALLBACK collectForm(HWND window, LPARAM list) {
+    FormPeer* peer = FormPeer::containing(window);
+    if (peer && peer->hwnd() == window) reinterpret_cast<std::vector<FormPeer*>*>(list)->push_back(peer);
+    return TRUE;
+}
+
+BOOL CALLBACK findMainForm(HWND window, LPARAM found) {
+    FormPeer* peer = FormPeer::containing(window);
+    if (!peer || peer->hwnd() != window || !peer->form() || peer->form()->style.dialog) return TRUE;
+    *reinterpret_cast<FormPeer**>(found) = peer;
+    return FALSE;
+}
+
+BOOL CALLBACK endOurBox(HWND window, LPARAM) {
+    if (hasClass(window, kDialogBoxClass) && FormPeer::containing(GetWindow(window, GW_OWNER)))
+        EndDialog(window, IDCANCEL);
+    return TRUE;
+}
+
+void showError(HWND owner, const wchar_t* title, const char* what) noexcept {
+    try {
+        MessageBoxW(owner, widen(what).c_str(), title, MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxW(owner, L"?", title, MB_OK | MB_ICONERROR);
+    }
+}
+
+}  // namespace
+
+// ---- Life ------------------------------------------------------------------
+
+FormPeer::FormPeer(const Context& context, ui::Form& form, HWND ownerWindow)
+    : context_(context),
+      form_(&form),
+      dialog_(form.style.dialog),
+      border_(form.style.border),
+      clientWidth_(form.clientWidth),
+      clientHeight_(form.clientHeight) {
+    registerClasses(procedure);
+    HWND window = CreateWindowExW(dialog_ ? kDialogExStyle : kMainExStyle, kFormClass,
+                                  widen(form.caption).c_str(), dialog_ ? kDialogStyle : kMainStyle,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  ownerWindow, nullptr, GetModuleHandleW(nullptr), this);
+    if (!window) throw PlatformError("CreateWindowExW failed for a form");
+    window_.reset(window);
+}
+
+FormPeer::~FormPeer() = default;
+
+void FormPeer::realize(const Context& context, ui::Form& form, ui::Form* owner) {
+    const FormPeer* ownerPeer = owner ? of(*owner) : nullptr;
+    auto* peer = new FormPeer(context, form, ownerPeer ? ownerPeer->hwnd() : nullptr);
+    {
+        // Born busy: freed here only if its window went while it was being made.
+        struct Made {
+            FormPeer& peer;
+            ~Made() { peer.leave(); }
+        } made{*peer};
+        try {
+            peer->build();
+        } catch (...) {
+            DestroyWindow(peer->hwnd());
+            throw;
+        }
+        peer->show();
+    }
+    form.userShown();
+}
+
+void FormPeer::build() {
+    const HWND window = hwnd();
+    scale_ = Scale(windowDpi(window));
+    fonts_ = std::make_unique<FontSet>(scale_.dpi());
+    tooltip_ = std::make_unique<Tooltip>(window, scale_, fonts_->tip());
+    if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, window);
+    for (ui::Control* control : form_->controls()) {
+        controls_.push_back(makePeer(*this, *control));
+        controls_.back()->start();
+    }
+    form_->attach(this);
+    fitClientArea();
+    centre();
+    if (!form_->enabled()) EnableWindow(window, FALSE);
+}
+
+void FormPeer::show() {
+    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    // The first ShowWindow of a process may follow the starter's show mode instead.
+    if (IsIconic(hwnd()) || IsZoomed(hwnd()) || !IsWindowVisible(hwnd()))
+        ShowWindow(hwnd(), SW_SHOWNORMAL);
+    UpdateWindow(hwnd());
+}
+
+void FormPeer::leave() {
+    if (--busy_ == 0 && gone_) delete this;
+}
+
+FormPeer::Busy::~Busy() { form_.leave(); }
+
+void FormPeer::close() {
+    if (destroying_) return;
+    destroying_ = true;
+    // showModal enables the owner right after; enabling it first lets
+    // Windows hand the activation back to it rather than to another program.
+    const HWND owner = GetWindow(hwnd(), GW_OWNER);
+    if (owner && GetActiveWindow() == hwnd()) EnableWindow(owner, TRUE);
+    DestroyWindow(hwnd());
+}
+
+void FormPeer::windowGone(HWND window) {
+    for (auto& peer : controls_) peer->detach();
+    if (form_ && form_->peer() == this) form_->attach(nullptr);
+    if (tooltip_) tooltip_->forget();
+    window_.release();
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    gone_ = true;
+}
+
+// ---- Lookup ----------------------------------------------------------------
+
+FormPeer* FormPeer::of(const ui::Form& form) { return dynamic_cast<FormPeer*>(form.peer()); }
+
+FormPeer* FormPeer::containing(HWND window) {
+    const HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    // Another process may have windows of the same class.
+    if (!hasClass(root, kFormClass) || GetWindowThreadProcessId(root, nullptr) != GetCurrentThreadId())
+        return nullptr;
+    return reinterpret_cast<FormPeer*>(GetWindowLongPtrW(root, GWLP_USERDATA));
+}
+
+std::vector<FormPeer*> FormPeer::all() {
+    std::vector<FormPeer*> forms;
+    EnumThreadWindows(GetCurrentThreadId(), collectForm, reinterpret_cast<LPARAM>(&forms));
+    return forms;
+}
+
+FormPeer* FormPeer::mainForm() {
+    FormPeer* found = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), findMainForm, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+void FormPeer::endModalBoxes() { EnumThreadWindows(GetCurrentThreadId(), endOurBox, 0); }
+
+HWND FormPeer::parentWindow(const ui::Control& control) const {
+    if (!control.parent()) return hwnd();
+    const auto* panel = dynamic_cast<const ControlPeer*>(control.parent()->peer());
+    if (!panel || !panel->hwnd()) throw std::logic_error("a panel is made before its controls");
+    return panel->hwnd();
+}
+
+RECT FormPeer::placement(const ui::Control& control, int extraHeight) const {
+    ui::Rect bounds = control.bounds();
+    bounds.height += extraHeight;
+    if (!control.parent()) {
+        bounds.left += border_;
+        bounds.top += border_;
+    }
+    return scale_.rect(bounds);
+}
+
+// ---- Geometry --------------------------------------------------------------
+
+void FormPeer::fitClientArea() {
+    const SIZE client{scale_.px(clientWidth_ + 2 * border_), scale_.px(clientHeight_ + 2 * border_)};
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE));
+    const SIZE outer = outerSize(client, style, exStyle, GetMenu(hwnd()) != nullptr, scale_.dpi());
+    constexpr UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy, flags);
+    // A menu bar that wraps onto a second line takes client height.
+    RECT got{};
+    GetClientRect(hwnd(), &got);
+    const int dx = client.cx - got.right, dy = client.cy - got.bottom;
+    if (dx || dy) SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx + dx, outer.cy + dy, flags);
+}
+
+void FormPeer::centre() {
+    const HWND owner = GetWindow(hwnd(), GW_OWNER);
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT area = dialog_ ? monitor.rcMonitor : monitor.rcWork;
+    RECT window{};
+    GetWindowRect(hwnd(), &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const int left = area.left + std::max(0L, (area.right - area.left - width) / 2);
+    const int top = area.top + std::max(0L, (area.bottom - area.top - height) / 2);
+    SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormPeer::rescale(int dpi) {
+    scale_ = Scale(dpi);
+    // The old fonts stay until every control has taken the new ones.
+    const auto previous = std::move(fonts_);
+    fonts_ = std::make_unique<FontSet>(dpi);
+    for (auto& peer : controls_) peer->rescale();
+    tooltip_->rescale(scale_, fonts_->tip());
+}
+
+// ---- Messages --------------------------------------------------------------
+
+void FormPeer::update(ui::Aspect aspect, int /*index*/) {
+    if (!hwnd()) return;
+    switch (aspect) {
+        case ui::Aspect::Visible:
+            if (form_ && form_->closed()) close();
+            return;
+        case ui::Aspect::Enabled:
+            if (form_) EnableWindow(hwnd(), form_->enabled());
+            return;
+        case ui::Aspect::Style:
+            showCursor();
+            return;
+        case ui::Aspect::Gone:
+            form_ = nullptr;
+            close();
+            return;
+        default:
+            return;
+    }
+}
+
+// The wait cursor while the form is busy; the pointer need not move to show it.
+bool FormPeer::showCursor() const {
+    if (!form_ || !form_->busy()) return false;
+    SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+    return true;
+}
+
+// The control the form's focus goes back to when it is activated.
+void FormPeer::activated() {
+    const ui::Control* wanted = form_ ? form_->focused() : nullptr;
+    const auto* peer = wanted ? dynamic_cast<const ControlPeer*>(wanted->peer()) : nullptr;
+    HWND target = peer ? peer->hwnd() : nullptr;
+    if (!target || !IsWindowVisible(target) || !IsWindowEnabled(target))
+        target = GetNextDlgTabItem(hwnd(), nullptr, FALSE);
+    if (target) SetFocus(target);
+}
+
+bool FormPeer::routeFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    // Our controls are the only children that notify our windows.
+    const auto live = [this](HWND window) -> ControlPeer* {
+        for (const auto& peer : controls_)
+            if (peer->hwnd() == window && window) return peer->control() ? peer.get() : nullptr;
+        return nullptr;
+    };
+    switch (message) {
+        case WM_COMMAND:
+            if (ControlPeer* peer = lParam ? live(reinterpret_cast<HWND>(lParam)) : nullptr) {
+                peer->command(HIWORD(wParam));
+                result = 0;
+                return true;
+            }
+            return false;
+        case WM_NOTIFY: {
+            const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+            ControlPeer* peer = live(header.hwndFrom);
+            return peer && peer->notify(header, result);
+        }
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            ControlPeer* peer = item.CtlType == ODT_MENU ? nullptr : live(item.hwndItem);
+            if (!peer) return false;
+            peer->drawItem(item);
+            result = TRUE;
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT routed = 0;
+    if (routeFromChild(message, wParam, lParam, routed)) return routed;
+    switch (message) {
+        case WM_COMMAND:
+            if (lParam == 0 && HIWORD(wParam) == 0 && menuBar_) menuBar_->command(LOWORD(wParam));
+            return 0;
+        case WM_CLOSE:
+            if (form_) form_->userCloseRequest();
+            if (context_.loop.closeRequested()) endModalBoxes();
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (form_) form_->userClick();
+            return 0;
+        case WM_SETCURSOR:
+            // Controls ask their parents first, so this covers them all.
+            if (LOWORD(lParam) == HTCLIENT && showCursor()) return TRUE;
+            break;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) activated();
+            return 0;
+        case WM_DPICHANGED: {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, suggested.left, suggested.top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            rescale(LOWORD(wParam));
+            fitClientArea();
+            return 0;
+        }
+        case WM_DESTROY:
+            destroying_ = true;
+            menuBar_.reset();
+            // The system took the window (with its owner, say): the form follows.
+            if (form_ && !form_->closed()) form_->close();
+            return 0;
+        case WM_NCDESTROY:
+            windowGone(window);
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FormPeer::procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    const Busy busy(*self);
+    return self->guarded([&] { return self->handle(window, message, wParam, lParam); });
+}
+
+bool FormPeer::previewKey(const MSG& message) {
+    if (!form_) return false;
+    const Busy busy(*this);
+    ui::KeyEvent event;
+    event.key = static_cast<int>(message.wParam);
+    event.shift = GetKeyState(VK_SHIFT) < 0;
+    event.ctrl = GetKeyState(VK_CONTROL) < 0;
+    event.alt = GetKeyState(VK_MENU) < 0;
+    bool consumed = true;  // a handler that failed is done with the key
+    guarded([&] {
+        form_->userKey(event);
+        consumed = event.consumed;
+        return LRESULT{0};
+    });
+    return consumed;
+}
+
+void FormPeer::recover(std::exception_ptr failure) noexcept {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ui::Closing&) {
+        // A handler was abandoned for a close request; once nothing waits
+        // any more, the request is carried out.
+        if (!context_.loop.waiting())
+            if (const FormPeer* main = mainForm()) PostMessageW(main->hwnd(), WM_CLOSE, 0, 0);
+    } catch (const std::exception& error) {
+        showError(hwnd(), context_.title.c_str(), error.what());
+    } catch (...) {
+        showError(hwnd(), context_.title.c_str(), "?");
+    }
+}
+
+}  // namespace platform::win32::peers

@@ -1,0 +1,199 @@
+#include <windows.h>
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+#include "tests/win32/ui_fixture.h"
+
+namespace {
+
+constexpr int kBorder = 5;
+
+struct MainForm : ui::Form {
+    MainForm() : ui::Form("Тильвар: окно", 300, 200) {
+        ui::MenuItem save{"opSave", "Сохранение", "Ctrl+S", 'S', true, true, [this] { ++saves; }, {}};
+        ui::MenuItem file{"mnFile", "Файл", "", 0, false, true, {}, {save}};
+        ui::MenuItem about{"opAbout", "О программе", "", 0, false, true, [this] { ++abouts; }, {}};
+        menu.items = {file, about};
+    }
+    ui::Label label{*this, nullptr, {10, 10, 200, 16}, "Путь: C:\\1C & Co"};
+    ui::Edit edit{*this, nullptr, {10, 30, 200, 21}};
+    ui::Panel panel{*this, nullptr, {10, 60, 200, 80}, {}, true};
+    ui::Button inPanel{*this, &panel, {5, 5, 80, 25}, "Кнопка"};
+    ui::StatusBar status{*this, {0, 180, 300, 20}};
+    int saves = 0, abouts = 0;
+};
+
+class FormTest : public UiTest {
+protected:
+    void SetUp() override { realize(form); }
+    MainForm form;
+};
+
+RECT clientOf(HWND window) {
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return rect;
+}
+
+POINT placeIn(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(parent, &corner);
+    return corner;
+}
+
+TEST_F(FormTest, TheMainWindowHasTheClientSizeAndFixedFrame) {
+    const HWND window = hwndOf(form);
+    ASSERT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(UiTest::windowText(window), L"Тильвар: окно");
+    const RECT client = clientOf(window);
+    EXPECT_EQ(client.right, 300 + 2 * kBorder);
+    EXPECT_EQ(client.bottom, 200 + 2 * kBorder);
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX));
+}
+
+TEST_F(FormTest, ControlsSitInsideTheBorderOrTheirPanel) {
+    const POINT label = placeIn(hwndOf(form), hwndOf(form.label));
+    EXPECT_EQ(label.x, 10 + kBorder);
+    EXPECT_EQ(label.y, 10 + kBorder);
+    EXPECT_EQ(GetParent(hwndOf(form.inPanel)), hwndOf(form.panel));
+    const POINT button = placeIn(hwndOf(form.panel), hwndOf(form.inPanel));
+    EXPECT_EQ(button.x, 5);
+    EXPECT_EQ(button.y, 5);
+}
+
+TEST_F(FormTest, TheStatusBarTextIsItsWindowText) {
+    form.status.setText("Всего информационных баз: 3");
+    EXPECT_EQ(platform::narrow(windowText(hwndOf(form.status))), "Всего информационных баз: 3");
+    EXPECT_EQ(probe(L"text \"Тильвар: окно\" msctls_statusbar32"),
+              std::vector<std::string>{"Всего информационных баз: 3"});
+}
+
+TEST_F(FormTest, LabelsShowAmpersandsAsTheyAre) {
+    const HWND label = hwndOf(form.label);
+    EXPECT_TRUE(GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX);
+    EXPECT_EQ(windowText(label), L"Путь: C:\\1C & Co");
+}
+
+TEST_F(FormTest, MeasuredWidthGrowsWithTheText) {
+    const int empty = form.label.textWidth("");
+    const int short_ = form.label.textWidth("Путь");
+    const int long_ = form.label.textWidth("Путь к информационной базе");
+    EXPECT_EQ(empty, 0);
+    EXPECT_GT(short_, 10);
+    EXPECT_GT(long_, 3 * short_);
+}
+
+TEST_F(FormTest, TypedTextReachesTheModel) {
+    SetWindowTextW(hwndOf(form.edit), L"Иванов");
+    EXPECT_EQ(form.edit.text(), "Иванов");
+    form.edit.setText("Петров");
+    EXPECT_EQ(windowText(hwndOf(form.edit)), L"Петров");
+}
+
+TEST_F(FormTest, FocusGoesBothWays) {
+    form.edit.setFocus();
+    EXPECT_EQ(GetFocus(), hwndOf(form.edit));
+    SetFocus(hwndOf(form.inPanel));
+    EXPECT_EQ(form.focused(), &form.inPanel);
+}
+
+TEST_F(FormTest, VisibilityEnabledAndHintsReachTheWindows) {
+    form.panel.hide();
+    EXPECT_FALSE(IsWindowVisible(hwndOf(form.inPanel)));
+    form.panel.show();
+    EXPECT_TRUE(IsWindowVisible(hwndOf(form.inPanel)));
+    form.edit.setEnabled(false);
+    EXPECT_FALSE(IsWindowEnabled(hwndOf(form.edit)));
+    const HWND tooltip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+    ASSERT_TRUE(tooltip);
+    const auto tools = [&] { return SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0); };
+    const LRESULT before = tools();
+    form.edit.setHint("Имя пользователя\nкак в 1С");
+    EXPECT_EQ(tools(), before + 1);
+    form.edit.setHint("");
+    EXPECT_EQ(tools(), before);
+}
+
+TEST_F(FormTest, MenuCommandsAndShortcutsRunTheItems) {
+    const HWND window = hwndOf(form);
+    const HMENU bar = GetMenu(window);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(GetMenuItemCount(bar), 2);
+    const UINT aboutId = GetMenuItemID(bar, 1);  // a command right on the bar
+    SendMessageW(window, WM_COMMAND, aboutId, 0);
+    EXPECT_EQ(form.abouts, 1);
+
+    wchar_t caption[64] = {};
+    GetMenuStringW(GetSubMenu(bar, 0), 0, caption, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(caption), L"Сохранение\tCtrl+S");
+    form.menu.setEnabled("opSave", false);
+    EXPECT_TRUE(GetMenuState(GetSubMenu(bar, 0), 0, MF_BYPOSITION) & MF_GRAYED);
+    form.menu.setEnabled("opSave", true);
+    EXPECT_FALSE(GetMenuState(GetSubMenu(bar, 0), 0, MF_BYPOSITION) & MF_GRAYED);
+}
+
+TEST_F(FormTest, AClosedFormLosesItsWindows) {
+    const HWND button = hwndOf(form.inPanel);
+    const HWND window = hwndOf(form);
+    form.close();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(IsWindow(button));
+    EXPECT_EQ(form.peer(), nullptr);
+    EXPECT_EQ(form.inPanel.peer(), nullptr);
+    form.inPanel.setText("no window, no harm");
+}
+
+struct Holder : ui::Form {
+    Holder() : ui::Form("Тильвар: кнопка", 100, 50) {
+        button = std::make_unique<ui::Button>(*this, nullptr, ui::Rect{0, 0, 50, 20}, "x");
+    }
+    std::unique_ptr<ui::Button> button;
+};
+
+TEST_F(FormTest, AGoneControlTakesItsWindowAlong) {
+    Holder holder;
+    realize(holder);
+    const HWND button = hwndOf(*holder.button);
+    ASSERT_TRUE(IsWindow(button));
+    holder.button.reset();
+    EXPECT_FALSE(IsWindow(button));
+    EXPECT_TRUE(IsWindow(hwndOf(holder)));
+}
+
+TEST_F(FormTest, ADpiChangeRescalesPlacesAndFonts) {
+    const HWND window = hwndOf(form);
+    const HWND edit = hwndOf(form.edit);
+    RECT suggested{};
+    GetWindowRect(window, &suggested);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(clientOf(window).right, 2 * (300 + 2 * kBorder));
+    EXPECT_EQ(clientOf(edit).right + 2 * GetSystemMetrics(SM_CXEDGE), 400);
+    const POINT place = placeIn(window, edit);
+    EXPECT_EQ(place.x, 2 * (10 + kBorder));
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -MulDiv(8, 192, 72));  // 8 points at 192 DPI
+}
+
+struct Dialog : ui::Form {
+    Dialog() : ui::Form("Тильвар: диалог", 200, 100, {true, 5}) {}
+};
+
+TEST_F(FormTest, ADialogIsOwnedAndHasOnlyACloseBox) {
+    Dialog dialog;
+    realize(dialog, &form);
+    const HWND window = hwndOf(dialog);
+    EXPECT_EQ(GetWindow(window, GW_OWNER), hwndOf(form));
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+}
+
+}  // namespace
