@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+
+#include "platform/error.h"
+#include "platform/file_store.h"
+
+namespace tilvar {
+
+// A text the list file's code page cannot hold: Save refuses it rather
+// than write something else in its place.
+struct UnencodableText : platform::PlatformError {
+    explicit UnencodableText(const std::string& text)
+        : platform::PlatformError("Файл списка не записан: \"" + text +
+                                  "\" содержит знаки, которых нет в кодировке Windows-1251.") {}
+};
+
+// Writes list file sections: "*" and the account name, then a path line and
+// a title line per entry, every line ended by CR LF, in Windows-1251.
+class ListFileWriter {
+public:
+    explicit ListFileWriter(platform::Replacement& file) : file_(file) {}
+    void section(const std::string& accountName);
+    void entry(const std::string& path, const std::string& title);
+
+private:
+    void line(const std::string& text);
+    platform::Replacement& file_;
+};
+
+}  // namespace tilvar
