@@ -121,6 +121,39 @@ TEST_F(FormTest, VisibilityEnabledAndHintsReachTheWindows) {
     EXPECT_EQ(tools(), before);
 }
 
+TEST_F(FormTest, ClicksOnBackgroundsReachTheirWidgets) {
+    int label = 0, panel = 0, status = 0, background = 0;
+    form.label.onClick = [&] { ++label; };
+    form.panel.onClick = [&] { ++panel; };
+    form.status.onClick = [&] { ++status; };
+    form.onClick = [&] { ++background; };
+    const struct {
+        HWND window;
+        const int& count;
+    } cases[] = {{hwndOf(form.label), label},
+                 {hwndOf(form.panel), panel},
+                 {hwndOf(form.status), status},
+                 {hwndOf(form), background}};
+    for (const auto& target : cases) {
+        click(target.window, 150, 2);
+        EXPECT_EQ(target.count, 1) << "window " << target.window;
+    }
+    EXPECT_EQ(label + panel + status + background, 4);
+}
+
+TEST_F(FormTest, ABusyFormShowsTheWaitCursorOverItsControls) {
+    const HWND edit = hwndOf(form.edit);
+    const auto askCursor = [&] {
+        return SendMessageW(edit, WM_SETCURSOR, reinterpret_cast<WPARAM>(edit), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    };
+    form.setBusy(true);
+    EXPECT_TRUE(askCursor());
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    form.setBusy(false);
+    askCursor();
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
 TEST_F(FormTest, MenuCommandsAndShortcutsRunTheItems) {
     const HWND window = hwndOf(form);
     const HMENU bar = GetMenu(window);
@@ -184,6 +217,7 @@ TEST_F(FormTest, ADpiChangeRescalesPlacesAndFonts) {
 
 struct Dialog : ui::Form {
     Dialog() : ui::Form("Тильвар: диалог", 200, 100, {true, 5}) {}
+    ui::Button ok{*this, nullptr, {10, 10, 80, 25}, "Готово"};
 };
 
 TEST_F(FormTest, ADialogIsOwnedAndHasOnlyACloseBox) {
@@ -194,6 +228,23 @@ TEST_F(FormTest, ADialogIsOwnedAndHasOnlyACloseBox) {
     const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));
+}
+
+TEST_F(FormTest, AModalDialogDisablesItsOwnerUntilItCloses) {
+    Dialog dialog;
+    realize(dialog, &form);
+    const HWND window = hwndOf(dialog);
+    bool ownerEnabledMeanwhile = true;
+    dialog.ok.onClick = [&] {
+        ownerEnabledMeanwhile = IsWindowEnabled(hwndOf(form));
+        dialog.close();
+    };
+    PostMessageW(hwndOf(dialog.ok), BM_CLICK, 0, 0);
+    ui::showModal(dialog, form, *loop);
+    EXPECT_FALSE(ownerEnabledMeanwhile);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(IsWindowEnabled(hwndOf(form)));
+    EXPECT_EQ(GetActiveWindow(), hwndOf(form));
 }
 
 }  // namespace

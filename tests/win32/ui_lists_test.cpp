@@ -135,6 +135,28 @@ TEST_F(ListTest, TypingOnTheComboBoxDoesNotPickARow) {
     EXPECT_EQ(form.closeUps, 0);
 }
 
+struct ColorForm : ui::Form {
+    ColorForm() : ui::Form("Тильвар: цвет", 100, 40) {}
+    ui::ColorBox box{*this, nullptr, {0, 0, 80, 22}};
+};
+
+TEST_F(ListTest, TheColourBoxShowsTheSwatchOrNone) {
+    ColorForm colors;
+    colors.box.setColor(0x0000FF);
+    realize(colors);
+    const HWND box = hwndOf(colors.box);
+    EXPECT_EQ(SendMessageW(box, CB_GETCOUNT, 0, 0), 16);
+    EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), colors.box.swatch());
+    colors.box.setColor(0x123456);  // no swatch of the palette
+    EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), CB_ERR);
+    int picks = 0;
+    colors.box.onClick = [&] { ++picks; };
+    SetFocus(box);
+    SendMessageW(box, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(colors.box.color(), ui::ColorBox::kSwatches[static_cast<std::size_t>(SendMessageW(box, CB_GETCURSEL, 0, 0))]);
+}
+
 TEST_F(ListTest, AHundredThousandRowsLoadQuickly) {
     std::vector<std::string> rows(100000);
     for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = "База " + std::to_string(i);

@@ -98,6 +98,24 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyPreviewTest,
                          ::testing::Values(KeyCase{"consumed", true}, KeyCase{"passed", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(LoopTest, TabMovesToTheNextControl) {
+    type(hwndOf(form.edit), VK_TAB);
+    EXPECT_EQ(GetFocus(), hwndOf(form.list));
+    EXPECT_EQ(form.focused(), &form.list);
+}
+
+TEST_F(LoopTest, EnterAndEscapeAreTheProgramsKeys) {
+    std::vector<int> heard;
+    form.onKeyDown = [&](ui::KeyEvent& event) { heard.push_back(event.key); };
+    int clicks = 0;
+    form.button.onClick = [&] { ++clicks; };
+    type(hwndOf(form.button), VK_RETURN);
+    type(hwndOf(form.button), VK_ESCAPE);
+    EXPECT_EQ(heard, (std::vector<int>{VK_RETURN, VK_ESCAPE}));
+    EXPECT_EQ(clicks, 0);  // no dialog manager turns Enter into a button press
+    EXPECT_FALSE(form.closed());
+}
+
 TEST_F(LoopTest, TheFocusedControlHearsKeysAfterThePreview) {
     std::vector<int> heard;
     form.list.onKeyDown = [&](ui::KeyEvent& event) { heard.push_back(event.key); };
