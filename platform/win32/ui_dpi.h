@@ -29,7 +29,7 @@ int windowDpi(HWND window);
 // The outer size of a window whose client area is `client` physical pixels.
 SIZE outerSize(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dpi);
 
-// The fonts of one form at one DPI.
+// The fonts of one form at one DPI, 8 points each.
 class FontSet {
 public:
     explicit FontSet(int dpi);

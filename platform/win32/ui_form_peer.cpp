@@ -275,7 +275,7 @@ void FormPeer::update(ui::Aspect aspect, int /*index*/) {
             if (form_) EnableWindow(hwnd(), form_->enabled());
             return;
         case ui::Aspect::Style:
-            showCursor();
+            refreshCursor();
             return;
         case ui::Aspect::Gone:
             form_ = nullptr;
@@ -286,11 +286,20 @@ void FormPeer::update(ui::Aspect aspect, int /*index*/) {
     }
 }
 
-// The wait cursor while the form is busy; the pointer need not move to show it.
+// The wait cursor while the form is busy.
 bool FormPeer::showCursor() const {
     if (!form_ || !form_->busy()) return false;
     SetCursor(LoadCursorW(nullptr, IDC_WAIT));
     return true;
+}
+
+// The pointer need not move for a change of busy state to show.
+void FormPeer::refreshCursor() const {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    const HWND under = WindowFromPoint(pointer);
+    if (containing(under) == this)
+        SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
 }
 
 // The control the form's focus goes back to when it is activated.

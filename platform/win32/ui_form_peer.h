@@ -96,6 +96,7 @@ private:
     void rescale(int dpi);
     void activated();
     bool showCursor() const;
+    void refreshCursor() const;
     void recover(std::exception_ptr failure) noexcept;
 
     Context context_;
