@@ -43,7 +43,6 @@ public:
 
     HWND hwnd() const { return window_.get(); }
     ui::Form* form() const { return form_; }
-    const Context& context() const { return context_; }
     const Scale& scale() const { return scale_; }
     const FontSet& fonts() const { return *fonts_; }
     Tooltip& tooltip() { return *tooltip_; }
