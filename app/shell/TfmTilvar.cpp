@@ -1,5 +1,7 @@
 #include "TfmTilvar.h"
 
+#include "app/accounts/hive_connection.h"
+#include "app/accounts/profile_holders.h"
 #include "app/infobases/account_root.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_list.h"
@@ -39,14 +41,14 @@ TfmTilvar::TfmTilvar(Services& services)
       pnBase(*this, nullptr, {8, 48, 340, 154}),
       pnReport(*this, nullptr, {40, 40, 281, 201}),
       pnUsers(*this, nullptr, {48, 40, 256, 172}),
-      pnPass(*this, nullptr, {96, 56, 181, 126}),
-      pnConnect(*this, nullptr, {48, 112, 265, 41}, ui::PanelStyle{true, true}),
+      pnPass(*this),
+      pnConnect(*this),
       pnUsersPasswords(*this, nullptr, {56, 56, 249, 177}),
       services_(services),
       shown_(lbBases),
       folders_(services.files, services.background, [this] { lbBases.repaint(); }) {
     overlays_ = {
-        {&pnPass, {}},
+        {&pnPass, [this] { pnPass.btOKClick(); }},
         {&pnUsers, {}},
         {&pnBase, {}},
         {&pnReport, {}},
@@ -156,7 +158,10 @@ void TfmTilvar::FormCloseRequest() {
     }
 }
 
-void TfmTilvar::FormDestroy() { shown_.clear(); }
+void TfmTilvar::FormDestroy() {
+    shown_.clear();
+    StopProfileHolders(services_.processes, holderPids_);
+}
 
 void TfmTilvar::opExitClick() {
     FormClick();
@@ -198,6 +203,10 @@ void TfmTilvar::cbUsersKeyDown(ui::KeyEvent& event) {
 }
 
 void TfmTilvar::prConnectUser(const std::string& name, bool readListToo) {
+    const int index = accounts_.find(name, services_.textRules);
+    if (index >= 0)
+        HiveConnection{*this, pnPass, pnConnect, services_, settings_, settingsFile_, holderPids_}.connect(
+            accounts_.at(index), currentUser_, startingUp_);
     if (readListToo) readList(name);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "app/accounts/connect_notice.h"
 #include "app/accounts/local_accounts.h"
+#include "app/accounts/password_panel.h"
 #include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
 #include "app/shell/services.h"
@@ -32,8 +35,8 @@ public:
     ui::Panel pnBase;
     ui::Panel pnReport;
     ui::Panel pnUsers;
-    ui::Panel pnPass;
-    ui::Panel pnConnect;
+    PasswordPanel pnPass;
+    ConnectNotice pnConnect;
     ui::Panel pnUsersPasswords;
 
     ui::Menu pmMenu;
@@ -43,6 +46,7 @@ public:
     const std::string& CurrentDomain() const { return currentDomain_; }
     const AccountList& accounts() const { return accounts_; }
     const ShownList& shownList() const { return shown_; }
+    const std::vector<std::uint32_t>& HolderPids() const { return holderPids_; }
     Settings& settings() { return settings_; }
 
     // Handlers, named after control and event.
@@ -95,6 +99,7 @@ private:
     bool noexWaiting_ = false, noexCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
     bool startingUp_ = false;
+    std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
 };
 
 }  // namespace tilvar

@@ -71,7 +71,7 @@ private:
         dialog.nMaxFile = static_cast<DWORD>(file.size());
         dialog.lpstrInitialDir = orNull(initialDir);
         dialog.lpstrDefExt = orNull(defaultExt);
-        dialog.lpstrTitle = title_.c_str();
+        // No title of our own: the system's "Save As" / "Open" says what the dialog is for.
         dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
                        (save ? 0 : OFN_FILEMUSTEXIST);
 

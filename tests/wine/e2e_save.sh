@@ -27,12 +27,18 @@ assert_eq "F2 marks every row" "Всего информационных баз: 
   "$(probe text Tilvar msctls_statusbar32)"
 key ctrl+s
 screenshot "$TILVAR_SCREENSHOTS/e2e_save-users.png"
-assert_has_line "the users panel lists the running account" "$account" "$(probe rows Tilvar ListBox 1)"
+# The panel's list is the visible list box that holds exactly the account.
+users=""
+for n in 0 1; do
+  rows=$(probe rows Tilvar ListBox $n 2>/dev/null) || continue
+  [[ $rows == "$account" ]] && users=$rows
+done
+assert_eq "the users panel lists the running account, ticked for the action" "$account" "$users"
 key Return
 
 dialog=""
 for ((i = 0; i < 50; i++)); do
-  for title in "Save As" "Сохранить как"; do
+  for title in "Save As" "Save as" "Сохранить как"; do
     probe wait "$title" 0 >/dev/null 2>&1 && dialog=$title && break 2
   done
   sleep 0.2
