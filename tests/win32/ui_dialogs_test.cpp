@@ -54,11 +54,10 @@ TEST_F(DialogsTest, ABoxCountsAsAWait) {
 // Types a name into the next file dialog and presses OK, or cancels it.
 class FileDialogAnswerer {
 public:
-    FileDialogAnswerer(const std::string& title, std::wstring name) : name_(std::move(name)) {
-        thread_ = std::thread([this, title = platform::widen(title)] {
+    explicit FileDialogAnswerer(std::wstring name) : name_(std::move(name)) {
+        thread_ = std::thread([this] {
             for (int tries = 0; tries < 500; ++tries) {
-                HWND dialog = FindWindowW(L"#32770", title.c_str());
-                if (dialog && IsWindowVisible(dialog)) {
+                if (const HWND dialog = findOwnBox()) {
                     if (name_.empty()) {
                         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
                     } else {
@@ -89,7 +88,7 @@ TEST_F(DialogsTest, SaveReturnsTheChosenPathWithTheDefaultExtension) {
     ui::FileDialogState state{tempFolder(), "", "Списки баз|*.ib", "ib"};
     std::string chosen;
     {
-        FileDialogAnswerer answerer(kTitle, L"Список баз");
+        FileDialogAnswerer answerer(L"Список баз");
         chosen = dialogs->saveFile(state);
     }
     EXPECT_EQ(chosen, tempFolder() + "Список баз.ib");
@@ -100,7 +99,7 @@ TEST_F(DialogsTest, CancelReturnsNothingAndKeepsTheState) {
     ui::FileDialogState state{tempFolder(), "прежний.ib", "*.ib|*.ib", "ib"};
     std::string chosen = "?";
     {
-        FileDialogAnswerer answerer(kTitle, L"");
+        FileDialogAnswerer answerer(L"");
         chosen = dialogs->openFile(state);
     }
     EXPECT_EQ(chosen, "");

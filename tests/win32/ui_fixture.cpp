@@ -115,25 +115,29 @@ BOOL CALLBACK findBox(HWND window, LPARAM data) {
         !GetClassNameW(window, className, 16) || std::wstring(className) != L"#32770")
         return TRUE;
     GetWindowTextW(window, caption, 256);
-    if (*search.title != caption) return TRUE;
+    if (search.title && *search.title != caption) return TRUE;
     search.found = window;
     return FALSE;
 }
 
 }  // namespace
 
+HWND findOwnBox(const std::wstring* title) {
+    Search search{title};
+    EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 BoxAnswerer::BoxAnswerer(const std::string& title, int button) : state_(std::make_unique<State>()) {
     state_->title = platform::widen(title);
     state_->button = button;
     state_->thread = std::thread([state = state_.get()] {
         while (!state->stop) {
-            Search search{&state->title};
-            EnumWindows(findBox, reinterpret_cast<LPARAM>(&search));
-            if (search.found) {
+            if (const HWND box = findOwnBox(&state->title)) {
                 wchar_t text[1024] = {};
-                GetDlgItemTextW(search.found, kMessageTextId, text, 1024);
+                GetDlgItemTextW(box, kMessageTextId, text, 1024);
                 state->text = text;
-                PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(state->button, BN_CLICKED), 0);
+                PostMessageW(box, WM_COMMAND, MAKEWPARAM(state->button, BN_CLICKED), 0);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -34,6 +34,9 @@ protected:
     std::vector<std::string> probe(const std::wstring& arguments);
 };
 
+// A visible dialog box of this process, with the title if one is given.
+HWND findOwnBox(const std::wstring* title = nullptr);
+
 // Answers, in another thread, the next box of this process that has the
 // title: it records the box's text and presses `button` in it.
 class BoxAnswerer {
