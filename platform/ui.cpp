@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "secret.h"
 #include "text.h"
 
 namespace ui {
@@ -128,6 +129,13 @@ void Edit::userSetText(std::string text) {
     attach(nullptr);
     setText(std::move(text));
     attach(own);
+}
+
+void Edit::wipe() {
+    std::fill(text_.begin(), text_.end(), '*');
+    notify(Aspect::Text);
+    platform::wipe(text_);
+    notify(Aspect::Text);
 }
 
 Panel::Panel(Form& form, Panel* parent, Rect bounds, PanelStyle style, bool startVisible)

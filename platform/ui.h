@@ -92,6 +92,7 @@ enum class Kind { Label, Button, CheckBox, Edit, Panel, CheckList, ComboBox, Sta
 
 class Control {
     friend class Form;  // focus changes reach the peer through notify
+    friend class Edit;  // wipes its text where it lies
 public:
     Control(Form& form, Panel* parent, Kind kind, Rect bounds, std::string text = {});
     virtual ~Control();
@@ -186,6 +187,9 @@ public:
     const bool password;
     // The native side reports typed text through this; no event follows.
     void userSetText(std::string text);
+    // Empties the field so that a password does not linger: the text is
+    // overwritten in place, in the native field too, before it goes.
+    void wipe();
 };
 
 struct PanelStyle {

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// The notice shown while an account is logged on and its profile loaded.
+// Nothing waits on it, so a click beside the panels leaves it alone.
+class ConnectNotice : public ui::Panel {
+public:
+    explicit ConnectNotice(ui::Form& form);
+
+    ui::Label lbConnect;
+
+    // Shown and painted at once: the call that follows blocks the window.
+    void showFor(const std::string& name, ui::Loop& loop);
+};
+
+}  // namespace tilvar

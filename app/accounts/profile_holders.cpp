@@ -1,0 +1,33 @@
+#include "profile_holders.h"
+
+namespace tilvar {
+
+std::uint32_t StartProfileHolder(platform::Processes& processes, platform::Files& files,
+                                 const std::string& user, const std::string& password,
+                                 const std::string& program) {
+    return processes.startWithLogon(user, password, platform::folderOf(files.executablePath()) + program);
+}
+
+std::optional<platform::WindowId> FindProcessWindow(platform::Processes& processes, std::uint32_t pid,
+                                                    const std::string& prefix, const std::string& title) {
+    const auto named = [&](platform::WindowId window) {
+        if (!prefix.empty()) return processes.windowClass(window).starts_with(prefix);
+        return !title.empty() && processes.windowTitle(window) == title;
+    };
+    const auto ours = [&](platform::WindowId window) { return processes.windowProcess(window) == pid; };
+    for (const platform::WindowId top : processes.topLevelWindows()) {
+        if (!ours(top)) continue;
+        if (named(top)) return top;
+        for (const platform::WindowId below : processes.descendants(top))
+            if (ours(below) && named(below)) return below;
+    }
+    return std::nullopt;
+}
+
+void StopProfileHolders(platform::Processes& processes, const std::vector<std::uint32_t>& HolderPids) {
+    for (const std::uint32_t pid : HolderPids)
+        if (const auto window = FindProcessWindow(processes, pid, kHolderWindow, kHolderWindow))
+            processes.postQuit(*window);
+}
+
+}  // namespace tilvar
