@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,19 @@ namespace platform {
 
 enum class Hive { CurrentUser, Users, LocalMachine };
 
+// One value of a key as read in a pass over all of them.
+struct StringValue {
+    std::string name;
+    std::optional<std::string> data;  // none when the value is not a string
+    std::string error;                // then: the platform's words, naming the value
+};
+
 // An open key; closed when the object goes.
 class RegistryKey {
 public:
     virtual ~RegistryKey() = default;
+    // Every value with its string data, in the registry's order, in one pass.
+    virtual std::vector<StringValue> stringValues() = 0;
     // Value names in the registry's own enumeration order.
     virtual std::vector<std::string> valueNames() = 0;
     // Data of a plain or expandable string value, unexpanded. Throws

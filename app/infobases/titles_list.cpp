@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/error.h"
 
 namespace tilvar {
 
@@ -12,18 +11,22 @@ TitlesRead ReadTitles(platform::Registry& registry, const platform::TextRules& r
     if (!root) return read;
     auto key = registry.openForRead(root->hive, root->titlesKey());
     if (!key) return read;
-    for (auto& path : key->valueNames()) {
-        try {
-            read.entries.push_back({key->readString(path), std::move(path)});
-        } catch (const platform::PlatformError& error) {
-            read.errors.emplace_back(error.what());
+    struct Row {
+        std::string sortKey;
+        InfobaseEntry entry;
+    };
+    std::vector<Row> rows;
+    for (auto& value : key->stringValues()) {
+        if (!value.data) {
+            read.errors.push_back(std::move(value.error));
+            continue;
         }
+        rows.push_back({rules.sortKey(*value.data), {std::move(*value.data), std::move(value.name)}});
     }
     // Equal titles keep the registry's order.
-    std::stable_sort(read.entries.begin(), read.entries.end(),
-                     [&](const InfobaseEntry& a, const InfobaseEntry& b) {
-                         return rules.compareNoCase(a.Title, b.Title) < 0;
-                     });
+    std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.sortKey < b.sortKey; });
+    read.entries.reserve(rows.size());
+    for (auto& row : rows) read.entries.push_back(std::move(row.entry));
     return read;
 }
 

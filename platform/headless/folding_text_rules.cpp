@@ -1,5 +1,7 @@
 #include "folding_text_rules.h"
 
+#include <cstdint>
+
 #include "platform/text.h"
 
 namespace platform::headless {
@@ -13,10 +15,11 @@ char32_t lower(char32_t c) {
     return c;
 }
 
-// Ё sorts right after Е, as the Russian alphabet has it.
-double weight(char32_t c) {
-    if (c == U'ё') return static_cast<double>(U'е') + 0.5;
-    return static_cast<double>(c);
+// Ё sorts right after Е, as the Russian alphabet has it: weights are the
+// folded code points doubled, with ё between е and ж.
+std::uint32_t weight(char32_t c) {
+    if (c == U'ё') return 2 * static_cast<std::uint32_t>(U'е') + 1;
+    return 2 * static_cast<std::uint32_t>(c);
 }
 
 }  // namespace
@@ -27,13 +30,19 @@ std::string FoldingTextRules::fold(std::string_view text) {
     return encodeUtf8(folded);
 }
 
-int FoldingTextRules::compareNoCase(std::string_view a, std::string_view b) const {
-    const std::u32string x = decodeUtf8(a), y = decodeUtf8(b);
-    for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-        const double wx = weight(lower(x[i])), wy = weight(lower(y[i]));
-        if (wx != wy) return wx < wy ? -1 : 1;
+std::string FoldingTextRules::sortKey(std::string_view text) const {
+    // Big-endian weights order bytewise as they order numerically.
+    std::string key;
+    for (char32_t c : decodeUtf8(text)) {
+        const std::uint32_t w = weight(lower(c));
+        for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((w >> shift) & 0xFF);
     }
-    return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
+    return key;
+}
+
+int FoldingTextRules::compareNoCase(std::string_view a, std::string_view b) const {
+    const std::string x = sortKey(a), y = sortKey(b);
+    return x < y ? -1 : x == y ? 0 : 1;
 }
 
 }  // namespace platform::headless

@@ -11,6 +11,7 @@ class FoldingTextRules : public TextRules {
 public:
     static std::string fold(std::string_view text);
     int compareNoCase(std::string_view a, std::string_view b) const override;
+    std::string sortKey(std::string_view text) const override;
 };
 
 }  // namespace platform::headless

@@ -17,6 +17,17 @@ public:
         return names;
     }
 
+    std::vector<StringValue> stringValues() override {
+        std::vector<StringValue> values;
+        for (const auto& value : key_.values) {
+            if (value.type == MemoryRegistry::Type::Dword)
+                values.push_back({value.name, std::nullopt, "Неверный тип данных значения \"" + value.name + "\""});
+            else
+                values.push_back({value.name, value.data, {}});
+        }
+        return values;
+    }
+
     std::string readString(const std::string& name) override {
         const auto found = key_.byName.find(FoldingTextRules::fold(name));
         if (found == key_.byName.end()) throw PlatformError("Значение \"" + name + "\" не найдено");

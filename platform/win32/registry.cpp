@@ -3,6 +3,7 @@
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace platform::win32 {
@@ -20,9 +21,49 @@ HKEY rootOf(Hive hive) {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// Stored data need not end with a NUL, nor hold whole characters.
+std::string stringData(const std::wstring& data, DWORD bytes) {
+    const std::size_t units = bytes / sizeof(wchar_t);
+    return narrow(std::wstring_view(data.data(), wcsnlen(data.data(), units)));
+}
+
 class Win32Key : public RegistryKey {
 public:
     explicit Win32Key(Key key) : key_(std::move(key)) {}
+
+    std::vector<StringValue> stringValues() override {
+        DWORD longestName = 0, longestData = 0;
+        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, &longestName, &longestData, nullptr, nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status));
+        std::vector<StringValue> values;
+        std::wstring name(longestName + 1, L'\0');
+        // Room for an odd byte count as well.
+        std::wstring data(longestData / sizeof(wchar_t) + 2, L'\0');
+        for (DWORD index = 0;;) {
+            DWORD nameLength = static_cast<DWORD>(name.size());
+            DWORD bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+            DWORD type = REG_NONE;
+            const LSTATUS status = RegEnumValueW(key_.get(), index, name.data(), &nameLength, nullptr, &type,
+                                                 reinterpret_cast<BYTE*>(data.data()), &bytes);
+            if (status == ERROR_NO_MORE_ITEMS) return values;
+            if (status == ERROR_MORE_DATA) {
+                // Someone wrote a longer name or value since the key was measured.
+                name.resize(name.size() * 2);
+                data.resize(std::max<std::size_t>(data.size() * 2, bytes / sizeof(wchar_t) + 2));
+                continue;
+            }
+            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
+            StringValue value{narrow(std::wstring_view(name.data(), nameLength)), std::nullopt, {}};
+            if (type == REG_SZ || type == REG_EXPAND_SZ)
+                value.data = stringData(data, bytes);
+            else
+                value.error = "Неверный тип данных значения " + quoted(value.name);
+            values.push_back(std::move(value));
+            ++index;
+        }
+    }
 
     std::vector<std::string> valueNames() override {
         DWORD longest = 0;
@@ -67,9 +108,7 @@ public:
             if (type != REG_SZ && type != REG_EXPAND_SZ)
                 throw PlatformError("Неверный тип данных значения " + quoted(name));
             if (status == ERROR_MORE_DATA) continue;
-            // Stored data need not end with a NUL, nor hold whole characters.
-            const std::size_t units = bytes / sizeof(wchar_t);
-            return narrow(std::wstring_view(data.data(), wcsnlen(data.data(), units)));
+            return stringData(data, bytes);
         }
     }
 

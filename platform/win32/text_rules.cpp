@@ -20,6 +20,20 @@ public:
         if (result == 0) return left < right ? -1 : left == right ? 0 : 1;
         return result - CSTR_EQUAL;
     }
+
+    std::string sortKey(std::string_view text) const override {
+        // The platform's sort keys order exactly as CompareStringEx with the same flags.
+        const std::wstring wide = widen(text);
+        const int length = static_cast<int>(wide.size());
+        const int size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.data(),
+                                       length, nullptr, 0, nullptr, nullptr, 0);
+        std::string key(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+        if (size <= 0 ||
+            LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.data(), length,
+                          reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0) == 0)
+            return narrow(wide);  // refused: the exact order of the characters
+        return key;
+    }
 };
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST(MainWindow, SwitchShowsALoadedHiveAndEmptiesForAnUnloadedOne) {
     w.cbUsers.userChoose(0);
     EXPECT_EQ(m.rows(), std::vector<std::string>{"Зарплата"});
     EXPECT_EQ(w.lbBasePath.text(), "\\\\srv\\1c\\Зарплата\\");
+    m.loop.then([&] { w.pnPass.btCancel.userClick(); });  // kadry's hive is not loaded: it asks
     w.cbUsers.userChoose(2);
     EXPECT_TRUE(m.rows().empty());
     EXPECT_TRUE(w.shownList().BasePaths().empty());
@@ -162,20 +163,21 @@ TEST(MainWindow, ClicksOnTheBackgroundAndItsLabelsHideEveryOverlay) {
     TfmTilvar& w = m.start();
     for (ui::Control* target : std::vector<ui::Control*>{&w.llbUsersText, &w.lbBasesText, &w.cbUsers, &w.sbBases,
                                                          &w.lbBasePath}) {
-        for (ui::Panel* p : {&w.pnBase, &w.pnReport, &w.pnUsers, &w.pnPass, &w.pnUsersPasswords}) p->show();
+        for (ui::Panel* p : std::vector<ui::Panel*>{&w.pnBase, &w.pnReport, &w.pnUsers, &w.pnPass, &w.pnUsersPasswords}) p->show();
         w.pnConnect.show();
         target->userClick();
-        for (ui::Panel* p : {&w.pnBase, &w.pnReport, &w.pnUsers, &w.pnPass, &w.pnUsersPasswords})
+        for (ui::Panel* p : std::vector<ui::Panel*>{&w.pnBase, &w.pnReport, &w.pnUsers, &w.pnPass, &w.pnUsersPasswords})
             EXPECT_FALSE(p->visible());
         EXPECT_TRUE(w.pnConnect.visible());  // the connecting notice is not an overlay that waits
         w.pnConnect.hide();
     }
 }
 
-TEST(MainWindow, MenuHoldsEveryCommandAndOnlyExitWorksYet) {
+TEST(MainWindow, MenuHoldsEveryCommandAndThoseStillToComeAreDisabled) {
     Office m;
     TfmTilvar& w = m.start();
-    for (const char* name : {"opSave", "opRest", "opTake", "opDalete", "opAdd", "opEdit", "opSetp", "opAbout", "opHelp"}) {
+    for (const char* name : {"opSave", "opSetp", "opExit"}) EXPECT_TRUE(w.menu.find(name)->enabled) << name;
+    for (const char* name : {"opRest", "opTake", "opDalete", "opAdd", "opEdit", "opAbout", "opHelp"}) {
         ASSERT_NE(w.menu.find(name), nullptr) << name;
         EXPECT_FALSE(w.menu.find(name)->enabled) << name;
     }

@@ -148,6 +148,33 @@ TEST_F(RegistryTest, NamesComeInTheRegistrysEnumerationOrder) {
     EXPECT_EQ(key->valueNames(), expected);
 }
 
+TEST_F(RegistryTest, OnePassGivesWhatNamesAndSingleReadsGive) {
+    setString(L"C:\\1C\\Б\\", L"Бухгалтерия");
+    setString(std::wstring(700, L'ш'), std::wstring(3000, L'д'), REG_EXPAND_SZ);
+    const DWORD number = 7;
+    setRaw(L"Число", REG_DWORD, &number, sizeof number);
+    setRaw(L"odd", REG_SZ, "a\0b", 3);
+    setString(L"", L"");
+
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    const auto values = key->stringValues();
+    const auto names = key->valueNames();
+    ASSERT_EQ(values.size(), names.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(values[i].name, names[i]);
+        try {
+            const std::string data = key->readString(names[i]);
+            ASSERT_TRUE(values[i].data.has_value());
+            EXPECT_EQ(*values[i].data, data);
+        } catch (const PlatformError& error) {
+            EXPECT_FALSE(values[i].data.has_value());
+            EXPECT_EQ(values[i].error, error.what());
+        }
+    }
+}
+
 TEST_F(RegistryTest, EmptyKeyHasNoNames) {
     const auto key = open();
     ASSERT_NE(key, nullptr);

@@ -29,6 +29,9 @@ TEST(TextRulesTest, ComparesWithoutRegardToLetterCase) {
     for (const auto& c : cases) {
         EXPECT_EQ(sign(rules->compareNoCase(c.a, c.b)), c.order) << c.a << " / " << c.b;
         EXPECT_EQ(sign(rules->compareNoCase(c.b, c.a)), -c.order) << c.b << " / " << c.a;
+        // Sorting goes by keys: they must order the same way.
+        const std::string ka = rules->sortKey(c.a), kb = rules->sortKey(c.b);
+        EXPECT_EQ(sign(ka.compare(kb)), c.order) << "sort keys of " << c.a << " / " << c.b;
     }
 }
 
