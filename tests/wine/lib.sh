@@ -169,6 +169,10 @@ tilvar_prefix() {
 }
 
 # tilvar_use_prefix DIR: makes an existing prefix the current one.
+# The first wine command in it starts the prefix's services and desktop, so
+# start the X server before that command. Those processes keep the first
+# command's stderr open until the wine server ends: never read a wine
+# command's stderr through a pipe, as in $(wine ... 2>&1).
 tilvar_use_prefix() {
   export WINEPREFIX=$1
   TILVAR_PREFIXES+=("$1")
@@ -209,6 +213,9 @@ xvfb_start() {
   [[ -s $file ]] || die "Xvfb gave no display number in 10 s"
   DISPLAY=:$(head -n1 "$file")
   export DISPLAY
+  # The pointer starts mid-screen, where it would call up tooltips over the
+  # windows being looked at; a corner is out of the way.
+  xdotool mousemove 1023 767 || note "xdotool could not park the pointer"
 }
 
 # screenshot FILE: the whole screen as PNG; prints where it went.
@@ -228,10 +235,20 @@ screenshot() {
 # UTF-16. Wine enumerates a key's values sorted by name, whatever order
 # they were added in.
 
+# wine_checked WHAT ARGS...: runs wine ARGS; when it fails, says so with its
+# output. The output goes through a file: a wine process's stderr may be
+# held open by processes it starts, so a pipe on it may never end.
+wine_checked() {
+  local what=$1 log=$TILVAR_WORK/wine-command.log
+  shift
+  wine "$@" >"$log" 2>&1 && return 0
+  note "$what failed: $(iconv -f CP866 -t UTF-8 "$log" | tr -d '\r')"
+  return 1
+}
+
 # reg_add KEY NAME DATA: a REG_SZ value.
 reg_add() {
-  local out
-  out=$(wine reg add "$1" /v "$2" /t REG_SZ /d "$3" /f 2>&1) || die "reg add $1 [$2]=[$3] failed: $out"
+  wine_checked "reg add $1 [$2]=[$3]" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f || exit 1
 }
 
 # reg_delete KEY: the key and everything below it; no error if it is absent.
@@ -243,19 +260,16 @@ reg_delete() {
 # reg_import FILE: a .reg file written in UTF-8 ("Windows Registry Editor
 # Version 5.00" first), converted to the UTF-16 that reg import reads.
 reg_import() {
-  local converted=$TILVAR_WORK/import.reg out
+  local converted=$TILVAR_WORK/import.reg
   { printf '\xff\xfe'; sed 's/\r*$/\r/' "$1" | iconv -f UTF-8 -t UTF-16LE; } >"$converted"
-  out=$(wine reg import "$(windows_path "$converted")" 2>&1) || die "reg import $1 failed: $out"
+  wine_checked "reg import $1" reg import "$(windows_path "$converted")" || exit 1
 }
 
 # reg_export KEY: the key as .reg text in UTF-8 with Unix line ends.
 reg_export() {
-  local file=$TILVAR_WORK/export.reg out
+  local file=$TILVAR_WORK/export.reg
   rm -f "$file"
-  out=$(wine reg export "$1" "$(windows_path "$file")" /y 2>&1) || {
-    note "reg export $1 failed: $out"
-    return 1
-  }
+  wine_checked "reg export $1" reg export "$1" "$(windows_path "$file")" /y || return 1
   iconv -f UTF-16 -t UTF-8 "$file" | sed 's/\r$//'
 }
 
