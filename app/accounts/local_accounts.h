@@ -4,6 +4,7 @@
 
 #include "platform/accounts.h"
 #include "platform/registry.h"
+#include "platform/secret.h"
 #include "platform/text_rules.h"
 
 namespace tilvar {
@@ -36,6 +37,14 @@ class AccountList {
 public:
     AccountList() = default;
     explicit AccountList(std::vector<AccountEntry> entries) : entries_(std::move(entries)) {}
+    AccountList(const AccountList&) = default;
+    AccountList(AccountList&&) = default;
+    AccountList& operator=(const AccountList&) = default;
+    AccountList& operator=(AccountList&&) = default;
+    // The remembered passwords do not outlive the list in memory.
+    ~AccountList() {
+        for (auto& entry : entries_) platform::wipe(entry.RememberedPassword);
+    }
 
     const std::vector<AccountEntry>& entries() const { return entries_; }
     int size() const { return static_cast<int>(entries_.size()); }
@@ -43,6 +52,9 @@ public:
     std::vector<std::string> names() const;
     // Position of the name, letter case aside; -1 when absent.
     int find(const std::string& name, const platform::TextRules& rules) const;
+    void setRememberedPassword(int index, std::string password) {
+        entries_.at(static_cast<std::size_t>(index)).RememberedPassword = std::move(password);
+    }
 
 private:
     std::vector<AccountEntry> entries_;

@@ -2,9 +2,11 @@
 
 #include "app/accounts/hive_connection.h"
 #include "app/accounts/profile_holders.h"
+#include "app/accounts/remembered_password.h"
 #include "app/infobases/account_root.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_list.h"
+#include "app/shell/TfmSetup.h"
 #include "app/shell/handler_guard.h"
 #include "app/shell/updater_start.h"
 
@@ -43,8 +45,10 @@ TfmTilvar::TfmTilvar(Services& services)
       pnUsers(*this, nullptr, {48, 40, 256, 172}),
       pnPass(*this),
       pnConnect(*this),
-      pnUsersPasswords(*this, nullptr, {56, 56, 249, 177}),
+      pnUsersPasswords(*this, services.protection, services.clipboard),
       services_(services),
+      settingsFile_(services.fileStore, services.dialogs,
+                    platform::replaceExtension(services.files.executablePath(), ".INI")),
       shown_(lbBases),
       folders_(services.files, services.background, [this] { lbBases.repaint(); }) {
     overlays_ = {
@@ -94,6 +98,7 @@ std::function<void()> TfmTilvar::guarded(std::function<void()> handler) {
 void TfmTilvar::FormCreate() {
     currentUser_ = services_.accounts.currentUserName();
     currentDomain_ = services_.accounts.currentUserDomain();
+    settings_ = ReadSettings(settingsFile_);
 
     sdSave = {settings_.InitialDir, settings_.FileName, "*.ib|*.ib", "ibs"};
     odRest.initialDir = sdSave.initialDir;
@@ -103,6 +108,10 @@ void TfmTilvar::FormCreate() {
     cbUsers.setRows(accounts_.names());
     const int own = accounts_.find(currentUser_, services_.textRules);
     cbUsers.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(
+            i, RecallRememberedPassword(services_.protection,
+                                        settingsFile_.readText("Passwords", accounts_.at(i).Name).value_or("")));
 
     startingUp_ = true;
     struct StartUpFlag {
@@ -146,6 +155,7 @@ void TfmTilvar::FormKeyDown(ui::KeyEvent& event) {
         else
             close();
     }
+    if (event.key == ui::key::F7 && event.ctrl && event.alt && event.shift) prShowUsersPasswords();
 }
 
 void TfmTilvar::FormCloseRequest() {
@@ -166,6 +176,26 @@ void TfmTilvar::FormDestroy() {
 void TfmTilvar::opExitClick() {
     FormClick();
     close();
+}
+
+void TfmTilvar::opSetpClick() {
+    TfmSetup dialog(settings_, settingsFile_);
+    services_.toolkit.realize(dialog, this);
+    ui::showModal(dialog, *this, services_.loop);
+}
+
+void TfmTilvar::prShowUsersPasswords() {
+    if (visibleOverlay()) return;
+    const auto stored = settingsFile_.readSection("Passwords");
+    if (stored.empty()) return;
+    pnUsersPasswords.fill(stored);
+    pnUsersPasswords.show();
+    pnUsersPasswords.bringToFront();
+    struct ClearWhenHidden {
+        TUsersPasswordsPanel& panel;
+        ~ClearWhenHidden() { panel.clearList(); }
+    } clear{pnUsersPasswords};
+    services_.loop.waitUntil([this] { return !pnUsersPasswords.visible(); });
 }
 
 void TfmTilvar::cbUsersCloseUp() {

@@ -9,8 +9,10 @@
 #include "app/accounts/password_panel.h"
 #include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
+#include "app/shell/passwords_panel.h"
 #include "app/shell/services.h"
 #include "app/shell/settings.h"
+#include "app/shell/settings_file.h"
 #include "platform/ui.h"
 
 namespace tilvar {
@@ -37,7 +39,7 @@ public:
     ui::Panel pnUsers;
     PasswordPanel pnPass;
     ConnectNotice pnConnect;
-    ui::Panel pnUsersPasswords;
+    TUsersPasswordsPanel pnUsersPasswords;
 
     ui::Menu pmMenu;
     ui::FileDialogState sdSave, odRest;
@@ -48,6 +50,7 @@ public:
     const ShownList& shownList() const { return shown_; }
     const std::vector<std::uint32_t>& HolderPids() const { return holderPids_; }
     Settings& settings() { return settings_; }
+    SettingsFile& settingsFile() { return settingsFile_; }
 
     // Handlers, named after control and event.
     void FormShow();
@@ -70,11 +73,14 @@ public:
     void opHomeClick();
     void opNoexClick();
     void opExitClick();
+    void opSetpClick();
 
     // Makes the account's hive reachable when needed and, when asked, shows
     // its list.
     void prConnectUser(const std::string& name, bool readList);
     void prSetStatus();
+    // The hidden password list, for as long as it is shown.
+    void prShowUsersPasswords();
 
 private:
     struct Overlay {
@@ -91,6 +97,7 @@ private:
     const Overlay* visibleOverlay() const;
 
     Services& services_;
+    SettingsFile settingsFile_;
     Settings settings_;
     std::string currentUser_, currentDomain_;
     AccountList accounts_;

@@ -50,7 +50,7 @@ void TfmTilvar::buildMenus() {
                     withShortcut(command("opAdd", "Добавление", {}), "Ctrl+A", 'A', true),
                     withShortcut(command("opEdit", "Изменение", {}), "Ctrl+E", 'E', true),
                 }),
-        command("opSetp", "Настройка", {}),
+        command("opSetp", "Настройка", menuCommand([this] { opSetpClick(); })),
         submenu("opDescription", "Помощь",
                 {command("opAbout", "О программе", {}), command("opHelp", "Справка", {})}),
     };

@@ -28,7 +28,9 @@ public:
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section) const;
 
     // Writes one key. When the file cannot be written, "Unable to write to
-    // <path>" is shown, the old file stays whole, and false is returned.
+    // <path>" is shown, the old file stays whole, and false is returned. A
+    // name or value that Windows-1251 cannot hold, or that would break the
+    // line, cannot be written either: the file would not give it back.
     bool write(const std::string& section, const std::string& key, const std::string& value);
 
 private:

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "app/accounts/remembered_password.h"
+#include "app_fixture.h"
+#include "platform/text.h"
+
+namespace {
+
+using namespace tilvar;
+using namespace tilvar::testing;
+
+constexpr const char* kIni = "C:\\Program Files\\Tilvar\\Tilvar.INI";
+
+TEST(PasswordList, PasswordsStartOneColumnAfterTheLongestName) {
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+    const std::pair<Entries, std::string> cases[] = {
+        {{{"a", "1"}, {"abcdefgh", "2"}}, "a        1\r\nabcdefgh 2"},
+        {{{"Бух", "пароль"}, {"ab", "x y"}}, "Бух пароль\r\nab  x y"},  // characters, not bytes
+        {{{"solo", ""}}, "solo "},
+    };
+    for (const auto& [entries, text] : cases) EXPECT_EQ(AlignedPasswords(entries), text);
+}
+
+TEST(PasswordList, RichTextCarriesTheRussianCharacterSet) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a Ж", "a \\u1046\\'c6"},
+        {"{x}\\y\tz", "\\{x\\}\\\\y\\tab z"},
+        {"1\r\n2", "1\\par\r\n2"},
+        {"中", "\\u20013?"},
+        {"\xF0\x9F\x94\x91", "\\u-10179?\\u-8943?"},  // beyond 16 bits: two surrogates
+    };
+    const std::string head =
+        "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset204 Courier;}}\\uc1\\f0\\fs16 ";
+    for (const auto& [text, body] : cases) EXPECT_EQ(RussianRichText(text), head + body + "}") << text;
+}
+
+// admin runs the program; two other accounts have passwords stored.
+struct Office : Machine {
+    Office() {
+        addAccount("admin", "S-1-5-21-7-500", true);
+        addAccount("b", "S-1-5-21-7-1001", true);
+        addAccount("kadrovik", "S-1-5-21-7-1002");
+    }
+    void seedPasswords(const std::string& entries) {
+        fileStore.files[kIni] = platform::toCp1251("[Setup]\r\nReport=1\r\n[Passwords]\r\n" + entries).value();
+    }
+    std::string stored(const std::string& password) { return StoreRememberedPassword(protection, password); }
+    void chord() { key(ui::key::F7, true, true, true); }
+};
+
+TEST(PasswordList, ChordShowsTheSectionInFileOrderUntilEscHidesIt) {
+    Office m;
+    platform::headless::OwnerBoundProtection elsewhere("admin@OTHER-PC");
+    m.seedPasswords("kadrovik=" + m.stored("1") + "\r\nb=" + m.stored("Пароль") + "\r\nghost=" +
+                    StoreRememberedPassword(elsewhere, "copied") + "\r\n");
+    TfmTilvar& w = m.start();
+    bool seen = false;
+    m.loop.then([&] {
+        seen = true;
+        EXPECT_TRUE(w.pnUsersPasswords.visible());
+        EXPECT_EQ(w.pnUsersPasswords.reUsersPasswords.text(), "kadrovik 1\r\nb        Пароль\r\nghost    ");
+        m.key(ui::key::Escape);
+    });
+    m.chord();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(w.pnUsersPasswords.visible());
+    EXPECT_EQ(w.pnUsersPasswords.reUsersPasswords.text(), "");  // no password left in the hidden list
+    EXPECT_FALSE(w.closed());
+}
+
+TEST(PasswordList, EveryWayOfHidingEndsTheWaitAndEnterDoesNothing) {
+    const std::function<void(Office&)> hides[] = {
+        [](Office& m) { m.window->pnUsersPasswords.btClose.userClick(); },
+        [](Office& m) { m.window->sbBases.userClick(); },
+        [](Office& m) { m.window->userClick(); },
+    };
+    for (const auto& hide : hides) {
+        Office m;
+        m.seedPasswords("b=" + m.stored("x") + "\r\n");
+        TfmTilvar& w = m.start();
+        w.pnUsersPasswords.btClose.setFocus();
+        m.loop.then([&] {
+            m.key(ui::key::Enter);  // not even the focused button
+            EXPECT_TRUE(w.pnUsersPasswords.visible());
+            EXPECT_EQ(w.lbBases.checkedCount(), 0);
+            hide(m);
+        });
+        m.chord();
+        EXPECT_TRUE(m.loop.scriptDone());
+        EXPECT_FALSE(w.pnUsersPasswords.visible());
+    }
+}
+
+TEST(PasswordList, ChordDoesNothingWithoutEntriesAllModifiersOrWhileAPanelIsShown) {
+    Office empty;
+    empty.seedPasswords("");
+    empty.start();
+    empty.chord();  // a wait here would throw: the script is empty
+    EXPECT_FALSE(empty.window->pnUsersPasswords.visible());
+
+    Office m;
+    m.seedPasswords("b=" + m.stored("x") + "\r\n");
+    TfmTilvar& w = m.start();
+    for (const auto& [ctrl, alt, shift] : {std::tuple{true, true, false}, {true, false, true}, {false, true, true}})
+        m.key(ui::key::F7, ctrl, alt, shift);
+    EXPECT_FALSE(w.pnUsersPasswords.visible());
+    w.pnReport.show();
+    m.chord();
+    EXPECT_FALSE(w.pnUsersPasswords.visible());
+}
+
+TEST(PasswordList, SectionIsReadAfreshAtEachOpening) {
+    Office m;
+    m.seedPasswords("b=" + m.stored("old") + "\r\n");
+    TfmTilvar& w = m.start();
+    m.seedPasswords("b=" + m.stored("new") + "\r\nkadrovik=" + m.stored("2") + "\r\n");
+    m.loop.then([&] {
+        EXPECT_EQ(w.pnUsersPasswords.reUsersPasswords.text(), "b        new\r\nkadrovik 2");
+        w.pnUsersPasswords.btClose.userClick();
+    });
+    m.chord();
+    EXPECT_EQ(w.accounts().at(1).RememberedPassword, "old");  // memory keeps its start-up value
+}
+
+TEST(PasswordList, CopyPutsRichAndPlainTextOnTheClipboard) {
+    Office m;
+    m.seedPasswords("b=" + m.stored("Ж1") + "\r\n");
+    TfmTilvar& w = m.start();
+    m.loop.then([&] {
+        w.pnUsersPasswords.btToClipboard.userClick();
+        EXPECT_TRUE(w.pnUsersPasswords.visible());
+        w.pnUsersPasswords.btClose.userClick();
+    });
+    m.chord();
+    EXPECT_EQ(m.clipboard.plain, "b Ж1");
+    EXPECT_EQ(m.clipboard.rtf, RussianRichText("b Ж1"));
+}
+
+}  // namespace
