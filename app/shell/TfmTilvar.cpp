@@ -1,5 +1,7 @@
 #include "TfmTilvar.h"
 
+#include "app/actions/action_frame.h"
+#include "app/actions/save_action.h"
 #include "app/accounts/hive_connection.h"
 #include "app/accounts/profile_holders.h"
 #include "app/accounts/remembered_password.h"
@@ -41,8 +43,8 @@ TfmTilvar::TfmTilvar(Services& services)
       lbBasePath(*this, &pnPath, {0, 0, 353, 17}, {}, ui::LabelStyle{.verticalCenter = true}),
       sbBases(*this, {0, 245, 353, 19}),
       pnBase(*this, nullptr, {8, 48, 340, 154}),
-      pnReport(*this, nullptr, {40, 40, 281, 201}),
-      pnUsers(*this, nullptr, {48, 40, 256, 172}),
+      pnReport(*this, {40, 40, 281, 201}),
+      pnUsers(*this, {48, 40, 256, 172}),
       pnPass(*this),
       pnConnect(*this),
       pnUsersPasswords(*this, services.protection, services.clipboard),
@@ -51,9 +53,11 @@ TfmTilvar::TfmTilvar(Services& services)
                     platform::replaceExtension(services.files.executablePath(), ".INI")),
       shown_(lbBases),
       folders_(services.files, services.background, [this] { lbBases.repaint(); }) {
+    frame_ = std::make_unique<ActionFrame>(*this);
+    save_ = std::make_unique<SaveAction>(*this, *frame_);
     overlays_ = {
         {&pnPass, [this] { pnPass.btOKClick(); }},
-        {&pnUsers, {}},
+        {&pnUsers, guarded([this] { frame_->btOKUsersClick(); })},
         {&pnBase, {}},
         {&pnReport, {}},
         {&pnUsersPasswords, {}},

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/accounts/connect_notice.h"
 #include "app/accounts/local_accounts.h"
 #include "app/accounts/password_panel.h"
+#include "app/actions/report_panel.h"
+#include "app/actions/users_panel.h"
 #include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
 #include "app/shell/passwords_panel.h"
@@ -16,6 +19,9 @@
 #include "platform/ui.h"
 
 namespace tilvar {
+
+class ActionFrame;
+class SaveAction;
 
 // The main window: account selector, the shown account's infobase list,
 // path and status lines, and the overlay panels that ask and report.
@@ -35,8 +41,8 @@ public:
 
     // Overlay panels, hidden until a routine needs one.
     ui::Panel pnBase;
-    ui::Panel pnReport;
-    ui::Panel pnUsers;
+    TReportPanel pnReport;
+    TUsersPanel pnUsers;
     PasswordPanel pnPass;
     ConnectNotice pnConnect;
     TUsersPasswordsPanel pnUsersPasswords;
@@ -51,6 +57,7 @@ public:
     const std::vector<std::uint32_t>& HolderPids() const { return holderPids_; }
     Settings& settings() { return settings_; }
     SettingsFile& settingsFile() { return settingsFile_; }
+    ActionFrame& frame() { return *frame_; }
 
     // Handlers, named after control and event.
     void FormShow();
@@ -83,6 +90,10 @@ public:
     void prShowUsersPasswords();
 
 private:
+    // The actions work on the window's list and panels.
+    friend class ActionFrame;
+    friend class SaveAction;
+
     struct Overlay {
         ui::Panel* panel;
         std::function<void()> onEnter;  // what Enter does while it is shown
@@ -107,6 +118,8 @@ private:
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
     bool startingUp_ = false;
     std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
+    std::unique_ptr<ActionFrame> frame_;
+    std::unique_ptr<SaveAction> save_;
 };
 
 }  // namespace tilvar

@@ -1,5 +1,7 @@
 #include "TfmTilvar.h"
 
+#include "app/actions/save_action.h"
+
 namespace tilvar {
 
 namespace {
@@ -43,7 +45,8 @@ void TfmTilvar::buildMenus() {
         submenu("opFile", "Файл", {command("opExit", "Выход", menuCommand([this] { opExitClick(); }))}),
         submenu("opAction", "Действия",
                 {
-                    withShortcut(command("opSave", "Сохранение", {}), "Ctrl+S", 'S', true),
+                    withShortcut(command("opSave", "Сохранение", menuCommand([this] { save_->opSaveClick(); })), "Ctrl+S",
+                                 'S', true),
                     withShortcut(command("opRest", "Восстановление", {}), "Ctrl+R", 'R', true),
                     withShortcut(command("opTake", "Передача", {}), "Ctrl+P", 'P', true),
                     withShortcut(command("opDalete", "Удаление", {}), "Ctrl+D", 'D', true),
