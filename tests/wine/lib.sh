@@ -95,27 +95,43 @@ tilvar_finish() {
 }
 
 # --- clean-up ----------------------------------------------------------------
-# Run at exit in this order: programs, then their wine servers, then X.
+# What a script starts that could outlive it is listed in a file, one
+# "prefix DIR" or "xvfb PID" a line. At exit the trap ends it all; a
+# watchdog does the same when the script is killed outright (SIGKILL, a
+# time-out), which runs no trap. The watchdog has a session of its own, so
+# killing the script's process group leaves it to do its work.
 
-TILVAR_PROGRAM_PIDS=()
-TILVAR_PREFIXES=()
+TILVAR_LEFTOVERS=$TILVAR_WORK/.leftovers
 TILVAR_THROWAWAY=()
 TILVAR_XVFB_PID=
+: >"$TILVAR_LEFTOVERS"
+
+# tilvar_end_leftovers FILE: the wine servers first (which ends every
+# Windows program of their prefixes), then the X servers.
+tilvar_end_leftovers() {
+  local kind what
+  while read -r kind what; do
+    [[ $kind == prefix ]] || continue
+    WINEPREFIX=$what wineserver -k
+    WINEPREFIX=$what wineserver -w
+  done <"$1"
+  while read -r kind what; do
+    [[ $kind == xvfb ]] && kill "$what"
+  done <"$1"
+  : >"$1"
+} 2>/dev/null
+export -f tilvar_end_leftovers
+
+setsid bash -c 'while kill -0 "$1"; do sleep 1; done; tilvar_end_leftovers "$2"' \
+  tilvar-watchdog "$$" "$TILVAR_LEFTOVERS" </dev/null >/dev/null 2>&1 &
 
 # A failed test keeps its throwaway prefix for a look afterwards.
 tilvar_cleanup() {
-  local status=$? pid prefix
-  for pid in "${TILVAR_PROGRAM_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  for prefix in "${TILVAR_PREFIXES[@]}"; do
-    WINEPREFIX=$prefix wineserver -k 2>/dev/null
-    WINEPREFIX=$prefix wineserver -w 2>/dev/null
-  done
+  local status=$? prefix
+  tilvar_end_leftovers "$TILVAR_LEFTOVERS"
+  [[ -n $TILVAR_XVFB_PID ]] && wait "$TILVAR_XVFB_PID" 2>/dev/null
   if ((status == 0)) && [[ ${TILVAR_KEEP_PREFIX:-0} != 1 ]]; then
     for prefix in "${TILVAR_THROWAWAY[@]}"; do rm -rf "$prefix"; done
-  fi
-  if [[ -n $TILVAR_XVFB_PID ]]; then
-    kill "$TILVAR_XVFB_PID" 2>/dev/null
-    wait "$TILVAR_XVFB_PID" 2>/dev/null
   fi
 }
 trap tilvar_cleanup EXIT
@@ -175,7 +191,7 @@ tilvar_prefix() {
 # command's stderr through a pipe, as in $(wine ... 2>&1).
 tilvar_use_prefix() {
   export WINEPREFIX=$1
-  TILVAR_PREFIXES+=("$1")
+  echo "prefix $1" >>"$TILVAR_LEFTOVERS"
   wineserver -p || die "wineserver did not start for $1"
 }
 
@@ -204,6 +220,7 @@ xvfb_start() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$file" \
     >"$TILVAR_WORK/xvfb.log" 2>&1 &
   TILVAR_XVFB_PID=$!
+  echo "xvfb $TILVAR_XVFB_PID" >>"$TILVAR_LEFTOVERS"
   local i
   for ((i = 0; i < 100; i++)); do
     [[ -s $file ]] && break
@@ -314,7 +331,6 @@ start_program() {
   [[ -f $exe ]] || die "$exe is missing: build it first (scripts/build.sh)"
   wine "$exe" "$@" >"$TILVAR_WORK/$name.log" 2>&1 &
   TILVAR_PID=$!
-  TILVAR_PROGRAM_PIDS+=("$TILVAR_PID")
 }
 
 # wait_window TITLE SECONDS: prints the window's handle once it shows; on
