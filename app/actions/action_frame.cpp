@@ -121,6 +121,7 @@ void ActionFrame::clUsersDrawItem(int row, ui::Canvas& canvas, const ui::Rect& r
 }
 
 void ActionFrame::clUsersKeyDown(ui::KeyEvent& event) {
+    if (event.ctrl || event.alt || event.shift) return;
     switch (event.key) {
         case ui::key::Enter: btOKUsersClick(); break;
         case ui::key::F2: opAllUsersClick(); break;

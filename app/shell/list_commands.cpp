@@ -67,6 +67,9 @@ void TfmTilvar::opNoexClick() {
 }
 
 void TfmTilvar::lbBasesKeyDown(ui::KeyEvent& event) {
+    // The commands are the plain keys: Ctrl+Alt+Shift+F7, which shows the
+    // password list and is passed on, must not also mark rows.
+    if (event.ctrl || event.alt || event.shift) return;
     switch (event.key) {
         case ui::key::Enter: opCurClick(); break;
         case ui::key::F2: opAllClick(); break;

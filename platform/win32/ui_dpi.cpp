@@ -24,10 +24,12 @@ int screenDpi() {
     return screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSX) : kLogicalDpi;
 }
 
-FontHandle makeFont(const wchar_t* face, int points, int weight, int dpi) {
+// The family says what to fall back to where the face is missing: a
+// fixed-pitch text must stay in columns.
+FontHandle makeFont(const wchar_t* face, int points, int weight, int dpi, BYTE family) {
     HFONT font = CreateFontW(-MulDiv(points, dpi, 72), 0, 0, 0, weight, FALSE, FALSE, FALSE,
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
+                             DEFAULT_QUALITY, family, face);
     if (!font) throw PlatformError("CreateFontW failed");
     return FontHandle(font);
 }
@@ -61,9 +63,9 @@ SIZE outerSize(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dpi) {
 }
 
 FontSet::FontSet(int dpi)
-    : normal_(makeFont(L"Microsoft Sans Serif", 8, FW_NORMAL, dpi)),
-      bold_(makeFont(L"Microsoft Sans Serif", 8, FW_BOLD, dpi)),
-      mono_(makeFont(L"Courier New", 8, FW_NORMAL, dpi)),
-      tip_(makeFont(L"Tahoma", 8, FW_NORMAL, dpi)) {}
+    : normal_(makeFont(L"Microsoft Sans Serif", 8, FW_NORMAL, dpi, VARIABLE_PITCH | FF_SWISS)),
+      bold_(makeFont(L"Microsoft Sans Serif", 8, FW_BOLD, dpi, VARIABLE_PITCH | FF_SWISS)),
+      mono_(makeFont(L"Courier New", 8, FW_NORMAL, dpi, FIXED_PITCH | FF_MODERN)),
+      tip_(makeFont(L"Tahoma", 8, FW_NORMAL, dpi, VARIABLE_PITCH | FF_SWISS)) {}
 
 }  // namespace platform::win32::peers

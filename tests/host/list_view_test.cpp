@@ -118,6 +118,13 @@ TEST(ListView, F4AndEnterToggleAndMoveOnButStayOnTheLastRow) {
     EXPECT_EQ(w.sbBases.text(), "Всего информационных баз: 6 , помечено: 2");
 }
 
+TEST(ListView, ThePasswordListKeyMarksNothing) {
+    Listed m;
+    m.w().lbBases.setCurrent(5);
+    m.key(ui::key::F7, true, true, true);  // no passwords stored: nothing to show, passed on
+    EXPECT_EQ(m.w().lbBases.checkedCount(), 0);
+}
+
 TEST(ListView, EnterWhileAPanelIsShownDoesNotReachTheList) {
     Listed m;
     m.w().pnReport.show();
