@@ -1,7 +1,10 @@
 # shellcheck shell=bash
 # Shared by the Wine test scripts and scripts/demo.sh: source it, then call
-# tilvar_prefix, xvfb_start and the helpers below. Each test script ends
-# with tilvar_finish, which exits 0 when every check passed and 1 otherwise.
+# tilvar_prefix and xvfb_start, in that order and before any wine command
+# (the first one starts the prefix's desktop on the display it finds), then
+# the helpers below. Each test script ends with tilvar_finish, which exits 0
+# when every check passed and 1 otherwise. The variable TILVAR_WINE_LANG
+# replaces the Russian locale for a test that needs another one.
 #
 # Environment (ctest sets them; the defaults suit a manual run):
 #   TILVAR_SOURCE_DIR   the source tree
