@@ -157,6 +157,21 @@ TEST(Save, NoToOverwriteLeavesTheFileButRemembersTheChoice) {
     EXPECT_NE(ini.find("InitialDir="), std::string::npos);
 }
 
+TEST(Save, TheStartFolderIsRememberedWithoutATrailingBackslashButADrivesKeepsIt) {
+    for (const auto& [read, written] : std::vector<std::pair<std::string, std::string>>{
+             {"C:\\Lists\\", "C:\\Lists"}, {"C:\\", "C:\\"}, {"\\\\srv\\lists", "\\\\srv\\lists"}, {"", ""}}) {
+        Office m;
+        m.w().sdSave.initialDir = read;
+        m.mark({0});
+        m.acceptUsers({});
+        m.dialogs.fileNames = {kOut};
+        m.readReport();
+        m.save();
+        EXPECT_EQ(m.w().settingsFile().readText("Setup", "InitialDir").value_or("?"), written) << read;
+        EXPECT_EQ(m.w().sdSave.initialDir, read);  // the dialog keeps its folder
+    }
+}
+
 TEST(Save, NothingMarkedOrNothingAcceptedWritesNothing) {
     Office m;
     m.save();

@@ -97,6 +97,33 @@ TEST(UsersPanel, CommandsNeverTickAnAccountThatCannotBeReached) {
     EXPECT_TRUE(m.loop.scriptDone());
 }
 
+TEST(UsersPanel, TickingAnAccountWithAWrongPasswordEndsUnticked) {
+    Accounts4 m;
+    m.processes.passwords["kadry"] = "right";
+    m.processes.onLogon = [&](const std::string&) { m.registry.createKey(Hive::Users, "S-1-5-21-7-1002"); };
+    ActionFrame& frame = m.w().frame();
+    m.loop.then([&] {
+        m.list().userSelect(2);
+        m.list().userToggle(2);
+        EXPECT_EQ(m.ticks(), (std::vector<int>{1, 0, 0, 0}));
+        EXPECT_EQ(m.dialogs.texts(Box::Kind::Message),
+                  std::vector<std::string>{"Не верно введен пароль для пользователя \"kadry\"!"});
+        m.list().userToggle(2);  // a new tick asks again; now the password is right
+        EXPECT_EQ(m.ticks(), (std::vector<int>{1, 0, 1, 0}));
+        m.w().pnUsers.btOKUsers.userClick();
+    });
+    m.loop.then([&] {
+        m.w().pnPass.edPass.userSetText("wrong");
+        m.w().pnPass.btOK.userClick();
+    });
+    m.loop.then([&] {
+        m.w().pnPass.edPass.userSetText("right");
+        m.w().pnPass.btOK.userClick();
+    });
+    EXPECT_TRUE(frame.prSelectUsers(actions::Save));
+    EXPECT_TRUE(m.loop.scriptDone());
+}
+
 TEST(UsersPanel, UnreachableRowsAreDrawnInTheNoRegColour) {
     Accounts4 m;
     ActionFrame& frame = m.w().frame();
