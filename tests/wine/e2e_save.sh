@@ -64,7 +64,7 @@ if cmp -s "$expected" "$(unix_path 'C:\saved\bases.ib')"; then
   pass "the list file is byte-exact"
 else
   failed "the list file differs from the expected bytes"
-  xxd "$(unix_path 'C:\saved\bases.ib')" | head -20 >&2
+  od -c "$(unix_path 'C:\saved\bases.ib')" | head -20 >&2
 fi
 
 settings=$(iconv -f CP1251 -t UTF-8 "$program/Tilvar.INI")

@@ -143,7 +143,7 @@ trap 'exit 130' INT TERM
 # --- prefixes ----------------------------------------------------------------
 
 # Bump when the template's recipe changes, so stale caches are rebuilt.
-TILVAR_TEMPLATE_RECIPE=2
+TILVAR_TEMPLATE_RECIPE=3
 
 # Makes the cached fresh prefix for this Wine version if it is not there.
 # wineboot costs tens of seconds; a copy of the template costs about two.
@@ -165,6 +165,12 @@ tilvar_template() {
     # Xvfb has no window manager: Wine then draws the frames and captions
     # itself, so screenshots show each window's title.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
+    # Wine's own Marlett and Tahoma, which its caption buttons and Windows'
+    # dialog faces need, and faces close to those of Windows for the rest,
+    # so screenshots look as the program does there.
+    cp /usr/share/wine/fonts/{marlett,tahoma,tahomabd}.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Microsoft Sans Serif' /t REG_SZ /d Tahoma /f >/dev/null
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /t REG_SZ /d 'Liberation Mono' /f >/dev/null
     wineserver -w
     touch "$WINEPREFIX/.tilvar-ready"
     mv "$WINEPREFIX" "$template"

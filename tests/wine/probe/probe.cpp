@@ -6,6 +6,7 @@
 //   probe text TITLE CLASS [N]        its text (status bar: part 0)
 //   probe texts TITLE CLASS           text of every visible child of CLASS
 //   probe current TITLE CLASS [N]     index of its current row, -1 for none
+//   probe row-rect TITLE CLASS N ROW  screen rectangle of a list box row, WxH+X+Y
 //   probe close TITLE                 posts WM_CLOSE
 //   probe quit-window PID|* PREFIX    posts WM_QUIT to the process's windows
 //                                     whose class starts with PREFIX
@@ -277,6 +278,21 @@ int cmdCurrent(const Args& args) {
     return 0;
 }
 
+// The screen rectangle of one row of a list box, for looking at its pixels.
+int cmdRowRect(const Args& args) {
+    if (args.size() < 5) return fail(L"usage: probe row-rect TITLE CLASS N ROW");
+    HWND control = requireChild(args);
+    if (!control) return 1;
+    RECT row{};
+    const int index = std::stoi(args.at(4));
+    if (SendMessageW(control, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&row)) == LB_ERR)
+        return fail(L"no such row");
+    MapWindowPoints(control, HWND_DESKTOP, reinterpret_cast<POINT*>(&row), 2);
+    say(std::to_wstring(row.right - row.left) + L"x" + std::to_wstring(row.bottom - row.top) + L"+" +
+        std::to_wstring(row.left) + L"+" + std::to_wstring(row.top));
+    return 0;
+}
+
 int cmdClose(const Args& args) {
     HWND top = requireTop(args.at(1));
     if (!top) return 1;
@@ -354,6 +370,7 @@ int run(const Args& args) {
     if (command == L"texts") return cmdTexts(args);
     if (command == L"current") return cmdCurrent(args);
     if (command == L"close") return cmdClose(args);
+    if (command == L"row-rect") return cmdRowRect(args);
     if (command == L"quit-window") return cmdQuitWindow(args);
     if (command == L"pid") return cmdPid(args);
     if (command == L"children") return cmdChildren(args);
