@@ -282,6 +282,8 @@ class RichText : public Control {
 public:
     RichText(Form& form, Panel* parent, Rect bounds)
         : Control(form, parent, Kind::RichText, bounds) {}
+    // Selects the whole text, as the user would before copying it.
+    void selectAll() { notify(Aspect::Current); }
 };
 
 // A drop-down of the sixteen colours of the Windows 16-colour palette, shown

@@ -72,9 +72,8 @@ TfmTilvar::TfmTilvar(Services& services)
     onKeyDown = [this](ui::KeyEvent& event) { RunGuarded(*this, services_.loop, services_.dialogs, [&] { FormKeyDown(event); }); };
     onCloseRequest = [this] { FormCloseRequest(); };
     onDestroy = [this] { FormDestroy(); };
-    for (ui::Control* control : {static_cast<ui::Control*>(&llbUsersText), static_cast<ui::Control*>(&lbBasesText),
-                                 static_cast<ui::Control*>(&cbUsers), static_cast<ui::Control*>(&sbBases),
-                                 static_cast<ui::Control*>(&pnPath), static_cast<ui::Control*>(&lbBasePath)})
+    for (ui::Control* control :
+         std::initializer_list<ui::Control*>{&llbUsersText, &lbBasesText, &cbUsers, &sbBases, &pnPath, &lbBasePath})
         control->onClick = onClick;
     cbUsers.onCloseUp = guarded([this] { cbUsersCloseUp(); });
     cbUsers.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool selected) {

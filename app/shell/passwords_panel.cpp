@@ -68,6 +68,8 @@ void TUsersPasswordsPanel::clearList() { reUsersPasswords.setText({}); }
 void TUsersPasswordsPanel::btCloseClick() { hide(); }
 
 void TUsersPasswordsPanel::btToClipboardClick() {
+    // The whole text is copied, and stays selected so the user sees what went.
+    reUsersPasswords.selectAll();
     const platform::Secret rtf(RussianRichText(reUsersPasswords.text()));
     clipboard_.putText(rtf.str(), reUsersPasswords.text());
 }

@@ -192,6 +192,11 @@ public:
         SendMessageW(hwnd(), EM_EXLIMITTEXT, 0, kRichTextLimit);
         applyText();
     }
+
+protected:
+    void updateOwn(ui::Aspect aspect, int) override {
+        if (aspect == ui::Aspect::Current) SendMessageW(hwnd(), EM_SETSEL, 0, -1);
+    }
 };
 
 }  // namespace

@@ -126,9 +126,13 @@ TEST(PasswordList, CopyPutsRichAndPlainTextOnTheClipboard) {
     Office m;
     m.seedPasswords("b=" + m.stored("Ж1") + "\r\n");
     TfmTilvar& w = m.start();
+    platform::headless::RecordingPeer text;
     m.loop.then([&] {
+        w.pnUsersPasswords.reUsersPasswords.attach(&text);
         w.pnUsersPasswords.btToClipboard.userClick();
+        EXPECT_EQ(text.count(ui::Aspect::Current), 1);  // the whole text is selected and stays so
         EXPECT_TRUE(w.pnUsersPasswords.visible());
+        w.pnUsersPasswords.reUsersPasswords.attach(nullptr);
         w.pnUsersPasswords.btClose.userClick();
     });
     m.chord();

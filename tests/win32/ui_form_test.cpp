@@ -23,6 +23,7 @@ struct MainForm : ui::Form {
     ui::Panel panel{*this, nullptr, {10, 60, 200, 80}, {}, true};
     ui::Button inPanel{*this, &panel, {5, 5, 80, 25}, "Кнопка"};
     ui::StatusBar status{*this, {0, 180, 300, 20}};
+    ui::RichText rich{*this, nullptr, {220, 10, 70, 60}};
     int saves = 0, abouts = 0;
 };
 
@@ -95,6 +96,16 @@ TEST_F(FormTest, TypedTextReachesTheModel) {
     EXPECT_EQ(form.edit.text(), "Иванов");
     form.edit.setText("Петров");
     EXPECT_EQ(windowText(hwndOf(form.edit)), L"Петров");
+}
+
+TEST_F(FormTest, RichTextSelectsAllOfItsText) {
+    form.rich.setText("root   Пароль\r\nКадровик Пароль");
+    form.rich.selectAll();
+    DWORD start = 1, end = 0;
+    SendMessageW(hwndOf(form.rich), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(hwndOf(form.rich))));
+    EXPECT_GT(end, 20u);
 }
 
 TEST_F(FormTest, FocusGoesBothWays) {
