@@ -130,17 +130,28 @@ public:
     }
 
     void command(WORD code) override {
-        if (code == EN_CHANGE) edit_.userSetText(narrow(windowText(hwnd())));
+        if (code != EN_CHANGE) return;
+        std::wstring typed = windowText(hwnd());
+        edit_.userSetText(narrow(typed));
+        forget(typed);
     }
 
 protected:
     // Setting the same text again would only move the caret.
     void applyText() override {
-        const std::wstring wanted = widen(edit_.text());
-        if (windowText(hwnd()) != wanted) SetWindowTextW(hwnd(), wanted.c_str());
+        std::wstring wanted = widen(edit_.text());
+        std::wstring shown = windowText(hwnd());
+        if (shown != wanted) SetWindowTextW(hwnd(), wanted.c_str());
+        forget(wanted);
+        forget(shown);
     }
 
 private:
+    // A password field's text does not linger in the buffers it passed through.
+    void forget(std::wstring& text) const {
+        if (edit_.password) SecureZeroMemory(text.data(), text.size() * sizeof(wchar_t));
+    }
+
     ui::Edit& edit_;
 };
 
