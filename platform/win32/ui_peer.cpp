@@ -11,12 +11,12 @@ namespace platform::win32::peers {
 
 namespace {
 
-HWND createControlWindow(FormPeer& owner, const ui::Control& control, const WindowSpec& spec) {
-    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | spec.style;
+HWND createControlWindow(FormPeer& owner, const ui::Control& control, const WindowSpec& shape) {
+    DWORD style = WS_CHILD | WS_CLIPSIBLINGS | shape.style;
     if (control.visible()) style |= WS_VISIBLE;
     if (!control.enabled()) style |= WS_DISABLED;
-    const RECT place = owner.placement(control, spec.extraHeight);
-    HWND window = CreateWindowExW(spec.exStyle, spec.className, widen(control.text()).c_str(), style,
+    const RECT place = owner.placement(control, shape.extraHeight);
+    HWND window = CreateWindowExW(shape.exStyle, shape.className, widen(control.text()).c_str(), style,
                                   place.left, place.top, place.right - place.left,
                                   place.bottom - place.top, owner.parentWindow(control), nullptr,
                                   GetModuleHandleW(nullptr), nullptr);
@@ -30,12 +30,12 @@ int backgroundColorIndex(const ui::Panel* container) {
     return container && container->style.desktopBackground ? COLOR_DESKTOP : COLOR_BTNFACE;
 }
 
-ControlPeer::ControlPeer(FormPeer& owner, ui::Control& control, const WindowSpec& spec)
+ControlPeer::ControlPeer(FormPeer& owner, ui::Control& control, const WindowSpec& shape)
     : owner_(owner),
       control_(&control),
-      window_(createControlWindow(owner, control, spec)),
-      font_(spec.font),
-      extraHeight_(spec.extraHeight) {
+      window_(createControlWindow(owner, control, shape)),
+      font_(shape.font),
+      extraHeight_(shape.extraHeight) {
     // Subclassed the classic way: the comctl32 chain costs a property lookup
     // per message on some systems, which a list of 100,000 rows feels.
     SetWindowLongPtrW(hwnd(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));

@@ -27,7 +27,7 @@ struct WindowSpec {
 // form's window goes, so that no message in flight finds freed memory.
 class ControlPeer : public ui::Peer {
 public:
-    ControlPeer(FormPeer& owner, ui::Control& control, const WindowSpec& spec);
+    ControlPeer(FormPeer& owner, ui::Control& control, const WindowSpec& shape);
     ~ControlPeer() override;
     ControlPeer(const ControlPeer&) = delete;
     ControlPeer& operator=(const ControlPeer&) = delete;
