@@ -46,26 +46,28 @@ void appendUtf8(std::string& out, char32_t c) {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// The code point that starts at `i`, moving `i` past it. A broken sequence
+// costs one byte and gives one replacement character.
+char32_t decodeNext(std::string_view utf8, std::size_t& i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+    char32_t c = extra <= 0 ? lead : lead & (0x3F >> extra);
+    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(utf8[i + k]);
+        ok = (next & 0xC0) == 0x80;
+        c = (c << 6) | (next & 0x3F);
+    }
+    i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+    return ok ? c : kReplacement;
+}
+
 }  // namespace
 
 std::u32string decodeUtf8(std::string_view utf8) {
     std::u32string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
-        char32_t c = extra <= 0 ? lead : lead & (0x3F >> extra);
-        bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < utf8.size();
-        for (int k = 1; ok && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            ok = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // A broken sequence costs one byte and one replacement character.
-        out += ok ? c : kReplacement;
-        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
-    }
+    for (std::size_t i = 0; i < utf8.size();) out += decodeNext(utf8, i);
     return out;
 }
 
@@ -76,10 +78,12 @@ std::string encodeUtf8(std::u32string_view text) {
     return out;
 }
 
+// Straight into the result, so a password leaves no copy in between.
 std::wstring widen(std::string_view utf8) {
     std::wstring out;
     out.reserve(utf8.size());
-    for (char32_t c : decodeUtf8(utf8)) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c = decodeNext(utf8, i);
         if constexpr (sizeof(wchar_t) == 2) {
             if (c >= 0x10000) {
                 c -= 0x10000;
