@@ -2,6 +2,7 @@
 
 #include "app/accounts/profile_holders.h"
 #include "app/accounts/remembered_password.h"
+#include "app/infobases/account_root.h"
 #include "platform/secret.h"
 
 namespace tilvar {
@@ -18,10 +19,10 @@ struct WipeAtEnd {
 }  // namespace
 
 void HiveConnection::connect(const AccountEntry& account, const std::string& currentUser, bool startingUp) const {
-    if (account.Name == currentUser || startingUp) return;
+    if (startingUp || IsReachable(services.registry, account, currentUser)) return;
     // Without a SID the hive could not be found even once loaded, so no
     // holder is started for it.
-    if (account.Sid.empty() || services.registry.keyExists(platform::Hive::Users, account.Sid + "\\")) return;
+    if (account.Sid.empty()) return;
 
     const WipeAtEnd wipeAtEnd{pnPass.edPass};
     if (account.PasswordRequired) {
