@@ -2,8 +2,13 @@
 
 namespace tilvar {
 
-FolderStates::FolderStates(platform::Files& files, platform::Background& background, std::function<void()> onAnswer)
-    : files_(files), background_(background), onAnswer_(std::move(onAnswer)), alive_(std::make_shared<bool>(true)) {}
+FolderStates::FolderStates(platform::Files& files, platform::Background& background, std::function<void()> onAnswer,
+                           std::function<Clock::time_point()> now)
+    : files_(files),
+      background_(background),
+      onAnswer_(std::move(onAnswer)),
+      now_(std::move(now)),
+      alive_(std::make_shared<bool>(true)) {}
 
 FolderStates::~FolderStates() { *alive_ = false; }
 
@@ -11,7 +16,8 @@ bool FolderStates::exists(const std::string& path) {
     if (path.empty()) return false;
     if (!files_.isNetworkPath(path)) return files_.folderExists(path);
     Remote& remote = remote_[path];
-    if (!remote.asking) ask(path, remote);
+    // A repaint storm (scrolling, a window dragged over) asks nothing new.
+    if (!remote.asking && (!remote.answeredAt || now_() - *remote.answeredAt >= kRecheck)) ask(path, remote);
     return remote.exists;
 }
 
@@ -43,6 +49,7 @@ void FolderStates::ask(const std::string& path, Remote& remote) {
                         r.asking = false;
                         r.fresh = true;
                         r.exists = *answer;
+                        r.answeredAt = now_();
                         if (changed && onAnswer_) onAnswer_();
                     });
 }
