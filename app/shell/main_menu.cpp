@@ -1,6 +1,8 @@
 #include "TfmTilvar.h"
 
 #include "app/actions/save_action.h"
+#include "app/shell/about_window.h"
+#include "app/shell/help_window.h"
 
 namespace tilvar {
 
@@ -55,7 +57,8 @@ void TfmTilvar::buildMenus() {
                 }),
         command("opSetp", "Настройка", menuCommand([this] { opSetpClick(); })),
         submenu("opDescription", "Помощь",
-                {command("opAbout", "О программе", {}), command("opHelp", "Справка", {})}),
+                {command("opAbout", "О программе", menuCommand([this] { showAbout(*this, services_); })),
+                 command("opHelp", "Справка", menuCommand([this] { showHelp(*this, services_); }))}),
     };
     pmMenu.items = {
         withShortcut(command("opAll", "Пометка всех", guarded([this] { opAllClick(); })), "F2", ui::key::F2, false),
