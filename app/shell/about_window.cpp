@@ -59,8 +59,9 @@ AboutWindow::AboutWindow(const std::string& versionLine, platform::Shell& shell)
                    labelStyle({.centered = true, .bold = true, .verticalCenter = true, .recessed = true})),
       versionLabel(*this, &background, {8, 112, 273, 17}, versionLine,
                    labelStyle({.centered = true, .bold = true, .shadowed = true})),
-      siteLink(*this, &background, {16, 160, 114, 17}, TILVAR_SITE, labelStyle({.recessed = true, .link = true})),
-      mailLink(*this, &background, {16, 184, 85, 17}, TILVAR_MAIL, labelStyle({.recessed = true, .link = true})),
+      // The addresses are the build's: their labels reach as far as the button.
+      siteLink(*this, &background, {16, 160, 172, 17}, TILVAR_SITE, labelStyle({.recessed = true, .link = true})),
+      mailLink(*this, &background, {16, 184, 172, 17}, TILVAR_MAIL, labelStyle({.recessed = true, .link = true})),
       okButton(*this, &background, {192, 168, 75, 25}, "ОК"),
       shell_(shell) {
     onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };

@@ -63,7 +63,8 @@ public:
         const std::wstring text = widen(label_.text());
         const Selected selected(dc, ownFont_ ? ownFont_.get() : font());
         SetBkMode(dc, TRANSPARENT);
-        const UINT format = (style.centered ? DT_CENTER : DT_LEFT) | DT_WORDBREAK | DT_NOPREFIX;
+        const UINT format = (style.centered ? DT_CENTER : DT_LEFT) | (style.centered || style.wordWrap ? DT_WORDBREAK : 0U) |
+                            DT_NOPREFIX;
         RECT place = item.rcItem;
         if (style.verticalCenter || style.shadowed) {
             RECT measured = item.rcItem;

@@ -176,8 +176,8 @@ TEST(MainWindow, ClicksOnTheBackgroundAndItsLabelsHideEveryOverlay) {
 TEST(MainWindow, MenuHoldsEveryCommandAndThoseStillToComeAreDisabled) {
     Office m;
     TfmTilvar& w = m.start();
-    for (const char* name : {"opSave", "opSetp", "opExit"}) EXPECT_TRUE(w.menu.find(name)->enabled) << name;
-    for (const char* name : {"opRest", "opTake", "opDalete", "opAdd", "opEdit", "opAbout", "opHelp"}) {
+    for (const char* name : {"opSave", "opSetp", "opExit", "opAbout", "opHelp"}) EXPECT_TRUE(w.menu.find(name)->enabled) << name;
+    for (const char* name : {"opRest", "opTake", "opDalete", "opAdd", "opEdit"}) {
         ASSERT_NE(w.menu.find(name), nullptr) << name;
         EXPECT_FALSE(w.menu.find(name)->enabled) << name;
     }
