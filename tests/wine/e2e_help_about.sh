@@ -71,8 +71,15 @@ if open_help_item 2 'Справка'; then
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click --repeat 2 --delay 100 1 mousemove 1023 767
   sleep 1
   screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-maximised.png"
-  children=$(probe children 'Справка')
-  note "$children"
+  # "class<TAB>id<TAB>visible<TAB>left,top,WxH<TAB>text" of the text box and the strip.
+  box=$(probe children 'Справка' | awk -F'\t' -v c="$richedit" 'toupper($1) == c { print $4 }')
+  strip=$(probe children 'Справка' | awk -F'\t' '$1 == "TilvarPanel" { print $4 }')
+  if [[ $box =~ ^0,0,1024x([0-9]+)$ && $strip == "0,${BASH_REMATCH[1]},1024x41" ]]; then
+    pass "maximised: the text fills the screen's width above the 41-pixel button strip"
+  else
+    failed "maximised: text box at [$box], button strip at [$strip]"
+    probe children 'Справка' | cut -c1-60 >&2
+  fi
   focus 'Справка'
   key Return
   assert_ok "maximised: Enter closes the help window" probe wait-gone 'Справка' 5
