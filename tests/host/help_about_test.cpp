@@ -33,25 +33,25 @@ struct Program {
     Services services{m.registry,   m.accounts,  m.files,     m.shell,      m.rules, m.fileStore,
                       m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit,
                       m.dateTimeFormats};
-    std::unique_ptr<TfmTilvar> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Program(const std::string& programPath = "C:\\Program Files\\Tilvar\\Tilvar.exe") {
         m.files.programPath = programPath;
         m.addAccount("admin", "S-1-5-21-7-500", true);
-        window = std::make_unique<TfmTilvar>(services);
+        window = std::make_unique<MainWindow>(services);
         toolkit.realize(*window, nullptr);
     }
 
     // Runs the menu item; `whileOpen` gets the window it opened, which must
     // be closed by it.
     template <class Window>
-    void open(const char* item, const std::function<void(Window&)>& whileOpen) {
+    void open(Command item, const std::function<void(Window&)>& whileOpen) {
         m.loop.then([&] {
             ASSERT_EQ(toolkit.realized.size(), 2u);
             EXPECT_FALSE(window->enabled());
             whileOpen(dynamic_cast<Window&>(*toolkit.realized.back()));
         });
-        window->menu.find(item)->onClick();
+        window->menu.find(id(item))->onClick();
         EXPECT_TRUE(m.loop.scriptDone());
         EXPECT_TRUE(window->enabled());
     }
@@ -127,9 +127,9 @@ TEST(HelpWindow, OpensFromTheMenuAndLooksForTheProgramsOwnName) {
         Program p(c.program);
         const std::string helpFile = platform::replaceExtension(c.program, ".rtf");
         if (c.withFile) p.m.fileStore.files[helpFile] = "{\\rtf1 Справка}";
-        p.window->pnReport.show();
-        p.open<HelpWindow>("opHelp", [&](HelpWindow& help) {
-            EXPECT_FALSE(p.window->pnReport.visible());  // the menu hid the panels first
+        p.window->reportPanel.show();
+        p.open<HelpWindow>(Command::Help, [&](HelpWindow& help) {
+            EXPECT_FALSE(p.window->reportPanel.visible());  // the menu hid the panels first
             EXPECT_TRUE(help.helpText.focused());
             EXPECT_EQ(help.helpText.document(), c.withFile ? "{\\rtf1 Справка}" : "");
             EXPECT_EQ(help.helpText.text(), c.line);
@@ -161,7 +161,7 @@ TEST(VersionLine, JoinsVersionAndBuildTimeInTheUsersFormats) {
 TEST(AboutWindow, OpensFromTheMenuWithTheProgramsVersionAndItsLinks) {
     for (const int closingKey : {ui::key::Escape, ui::key::Enter, 0}) {
         Program p;
-        p.open<AboutWindow>("opAbout", [&](AboutWindow& about) {
+        p.open<AboutWindow>(Command::About, [&](AboutWindow& about) {
             EXPECT_EQ(about.caption, "О программе");
             EXPECT_FALSE(about.style.resizable);
             // No executable in memory: neither version nor build time.

@@ -5,7 +5,7 @@
 
 #include "peers.h"
 #include "platform/text.h"
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 
