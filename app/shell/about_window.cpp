@@ -9,7 +9,7 @@ namespace {
 constexpr char kFace[] = "Times New Roman";
 constexpr int kFontPixels = 15;
 // Pale at the lower left, rising to a steel blue at the upper right.
-constexpr ui::Gradient kGradient{0xF7EFE8, 0xB48246};
+constexpr ui::Gradient kGradient{0xF7EFE8, 0xC89664};
 
 ui::LabelStyle labelStyle(ui::LabelStyle style) {
     style.fontFace = kFace;

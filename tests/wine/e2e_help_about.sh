@@ -114,6 +114,26 @@ cp "$program/Tilvar.rtf" "$program/Other.rtf"
 check_help other-name-with-file 'Утилита "Tilvar"' Escape
 assert_ok "Other: WM_CLOSE ends it" stop_program Tilvar "$TILVAR_RUNNING" 20
 
+# Stamped as a reproducible build of midnight, 24 August 2009 (UTC), would be.
+stamp_tool=$TILVAR_WINDOWS_BIN/../tools/stamp_build_time
+cp "$program/Tilvar.exe" "$program/Midnight.exe"
+if SOURCE_DATE_EPOCH=1251072000 "$stamp_tool" "$program/Midnight.exe"; then
+  start_tilvar Midnight
+  if open_help_item 1 'О программе'; then
+    screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-midnight.png"
+    assert_has_line "midnight: the version line has the date alone" "${version%% от *} от 24.08.2009" \
+      "$(probe texts 'О программе' Static)"
+    focus 'О программе'
+    key Return
+    assert_ok "midnight: Enter closes the About window" probe wait-gone 'О программе' 5
+  else
+    failed "midnight: Помощь → О программе opened no window"
+  fi
+  assert_ok "midnight: WM_CLOSE ends it" stop_program Tilvar "$TILVAR_RUNNING" 20
+else
+  failed "the build's stamp tool $stamp_tool did not stamp a copy of Tilvar.exe"
+fi
+
 rm "$program/Tilvar.rtf"
 start_tilvar Tilvar
 check_help without-file "Файл справки $folder\\Tilvar.rtf не доступен" Escape
