@@ -26,7 +26,14 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,};
 
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isScalar(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+
+// A surrogate or a value past U+10FFFF has no UTF-8 form: it goes out as
+// the replacement character, so that what is encoded always decodes.
 void appendUtf8(std::string& out, char32_t c) {
+    if (!isScalar(c)) c = kReplacement;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -44,11 +51,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // The code point that starts at `i`, moving `i` past it. A broken sequence
-// costs one byte and gives one replacement character.
+// costs one byte and gives one replacement character; so does a sequence
+// that is well formed but not allowed: a longer form than the value needs
+// (C0 8D is no line break), an encoded surrogate, or a value past U+10FFFF.
 char32_t decodeNext(std::string_view utf8, std::size_t& i) {
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
     char32_t c = extra <= 0 ? lead : lead & (0x3F >> extra);
@@ -58,6 +66,7 @@ char32_t decodeNext(std::string_view utf8, std::size_t& i) {
         ok = (next & 0xC0) == 0x80;
         c = (c << 6) | (next & 0x3F);
     }
+    ok = ok && c >= kShortest[extra] && isScalar(c);
     i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
     return ok ? c : kReplacement;
 }
