@@ -19,6 +19,15 @@ HKEY rootOf(Hive hive) {
     return HKEY_CURRENT_USER;
 }
 
+std::string nameOf(Hive hive) {
+    switch (hive) {
+        case Hive::CurrentUser: return "HKEY_CURRENT_USER";
+        case Hive::Users: return "HKEY_USERS";
+        case Hive::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    }
+    return {};
+}
+
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 // Stored data need not end with a NUL, nor hold whole characters.
@@ -120,8 +129,9 @@ class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override {
         Key key;
-        if (RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-            return nullptr;
+        const LSTATUS status = RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put());
+        if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return nullptr;
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), nameOf(hive) + "\\" + path);
         return std::make_unique<Win32Key>(std::move(key));
     }
 };
