@@ -87,43 +87,72 @@ std::string encodeUtf8(std::u32string_view text) {
     return out;
 }
 
+namespace {
+
 // Straight into the result, so a password leaves no copy in between.
-std::wstring widen(std::string_view utf8) {
-    std::wstring out;
+template <typename String>
+String utf16Of(std::string_view utf8) {
+    using Unit = typename String::value_type;
+    String out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = decodeNext(utf8, i);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0x10000) {
-                c -= 0x10000;
-                out += static_cast<wchar_t>(0xD800 + (c >> 10));
-                out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-                continue;
-            }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<Unit>(0xD800 + (c >> 10));
+            out += static_cast<Unit>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<Unit>(c);
         }
-        out += static_cast<wchar_t>(c);
     }
     return out;
 }
 
-std::string narrow(std::wstring_view utf16) {
+// A surrogate without its pair becomes the replacement character.
+template <typename View>
+std::string utf8OfUtf16(View utf16) {
     std::string out;
     out.reserve(utf16.size());
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char32_t c = static_cast<char32_t>(utf16[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {
-                const char32_t low = static_cast<char32_t>(utf16[i + 1]);
-                if (low >= 0xDC00 && low < 0xE000) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {
+            const char32_t low = static_cast<char32_t>(utf16[i + 1]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
             }
         }
         appendUtf8(out, c);
     }
     return out;
 }
+
+}  // namespace
+
+std::wstring widen(std::string_view utf8) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        return utf16Of<std::wstring>(utf8);
+    } else {
+        std::wstring out;
+        out.reserve(utf8.size());
+        for (std::size_t i = 0; i < utf8.size();) out += static_cast<wchar_t>(decodeNext(utf8, i));
+        return out;
+    }
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        return utf8OfUtf16(utf16);
+    } else {
+        std::string out;
+        out.reserve(utf16.size());
+        for (wchar_t c : utf16) appendUtf8(out, static_cast<char32_t>(c));
+        return out;
+    }
+}
+
+std::u16string toUtf16(std::string_view utf8) { return utf16Of<std::u16string>(utf8); }
+std::string fromUtf16(std::u16string_view utf16) { return utf8OfUtf16(utf16); }
 
 std::optional<std::string> toCp1251(std::string_view utf8) {
     std::string out;

@@ -25,6 +25,8 @@ TEST(Cp1251, CharacterOutsideTheCodePageIsRefused) {
 TEST(Utf16, WidenAndNarrowKeepEveryCharacter) {
     const std::string text = "C:\\Базы\\Ёлка 😀";
     EXPECT_EQ(platform::narrow(platform::widen(text)), text);
+    EXPECT_EQ(platform::toUtf16(text), u"C:\\Базы\\Ёлка 😀");
+    EXPECT_EQ(platform::fromUtf16(platform::toUtf16(text)), text);
 }
 
 TEST(Utf8, BrokenSequencesCostOneReplacementPerByte) {
@@ -71,6 +73,7 @@ TEST(Utf8, WhatHasNoUtf8FormIsEncodedAsTheReplacement) {
     EXPECT_EQ(platform::encodeUtf8(std::u32string{0x110000}), "\xEF\xBF\xBD");
     // A lone surrogate, as a registry name may hold one.
     EXPECT_EQ(platform::narrow(std::wstring{L'a', static_cast<wchar_t>(0xDC00)}), "a\xEF\xBF\xBD");
+    EXPECT_EQ(platform::fromUtf16(std::u16string{0xD800, u'a'}), "\xEF\xBF\xBD" "a");
 }
 
 }  // namespace
