@@ -30,7 +30,7 @@ TEST_F(FilesTest, FilesAndFoldersAreTold) {
 }
 
 TEST_F(FilesTest, ACheckThatFailsIsAnErrorNotANo) {
-    for (const std::string path : {narrow(folder_.path()) + "a<b>.ib", narrow(folder_.path()) + "a|b.ib"})
+    for (const std::string& path : {narrow(folder_.path()) + "a<b>.ib", narrow(folder_.path()) + "a|b.ib"})
         EXPECT_THROW(files_->fileExists(path), platform::PlatformError) << path;
 }
 

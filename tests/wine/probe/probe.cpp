@@ -6,6 +6,8 @@
 //   probe text TITLE CLASS [N]        its text (status bar: part 0)
 //   probe texts TITLE CLASS           text of every visible child of CLASS
 //   probe current TITLE CLASS [N]     index of its current row, -1 for none
+//   probe checks TITLE                "1" or "0", a tab and the caption of
+//                                     each visible check box
 //   probe row-rect TITLE CLASS N ROW  screen rectangle of a list box row, WxH+X+Y
 //   probe close TITLE                 posts WM_CLOSE
 //   probe quit-window PID|* PREFIX    posts WM_QUIT to the process's windows
@@ -278,6 +280,22 @@ int cmdCurrent(const Args& args) {
     return 0;
 }
 
+int cmdChecks(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    int found = 0;
+    for (const probe::Window& w : probe::descendants(top)) {
+        const LONG_PTR type = GetWindowLongPtrW(w.hwnd, GWL_STYLE) & BS_TYPEMASK;
+        if (!w.visible || !sameClass(w.className, L"Button") || (type != BS_CHECKBOX && type != BS_AUTOCHECKBOX))
+            continue;
+        const auto state = ask(w.hwnd, BM_GETCHECK);
+        if (!state) return fail(L"the check box \"" + w.title + L"\" did not answer");
+        say(std::wstring(*state == BST_CHECKED ? L"1" : L"0") + L"\t" + w.title);
+        ++found;
+    }
+    return found ? 0 : fail(L"no visible check box in \"" + args.at(1) + L"\"");
+}
+
 // The screen rectangle of one row of a list box, for looking at its pixels.
 int cmdRowRect(const Args& args) {
     if (args.size() < 5) return fail(L"usage: probe row-rect TITLE CLASS N ROW");
@@ -369,6 +387,7 @@ int run(const Args& args) {
     if (command == L"text") return cmdText(args);
     if (command == L"texts") return cmdTexts(args);
     if (command == L"current") return cmdCurrent(args);
+    if (command == L"checks") return cmdChecks(args);
     if (command == L"close") return cmdClose(args);
     if (command == L"row-rect") return cmdRowRect(args);
     if (command == L"quit-window") return cmdQuitWindow(args);
@@ -387,7 +406,7 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const UsageError&) {
         writeUtf8(STD_ERROR_HANDLE,
                   L"usage: probe wait|wait-gone TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
-                  L"texts TITLE CLASS | close|pid|children TITLE | quit-window PID|* CLASSPREFIX | "
+                  L"texts TITLE CLASS | checks|close|pid|children TITLE | quit-window PID|* CLASSPREFIX | "
                   L"windows | whoami");
         return 2;
     }
