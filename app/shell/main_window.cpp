@@ -163,7 +163,8 @@ void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
 void MainWindow::start() {
     currentUser_ = services_.accounts.currentUserName();
     currentDomain_ = services_.accounts.currentUserDomain();
-    settings_ = readSettings(settingsFile_);
+    const SettingsValues stored = settingsFile_.readAtStartUp();
+    settings_ = readSettings(stored);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
     openListDialog.initialDir = saveListDialog.initialDir;
@@ -173,7 +174,8 @@ void MainWindow::start() {
     accountSelector.setRows(accounts_.names());
     const int own = accounts_.find(currentUser_, services_.textRules);
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
-    for (int i = 0; i < accounts_.size(); ++i) accounts_.setRememberedPassword(i, passwords_.recall(accounts_.at(i).name));
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
 
     startingUp_ = true;
     struct StartUpFlag {
@@ -243,7 +245,7 @@ void MainWindow::editSettings() {
 
 void MainWindow::showPasswordList() {
     if (visibleOverlay()) return;
-    const auto stored = settingsFile_.readSection("Passwords");
+    const auto stored = settingsFile_.read().readSection("Passwords");
     if (stored.empty()) return;
     passwordList.fill(stored);
     passwordList.show();

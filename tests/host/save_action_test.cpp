@@ -167,7 +167,7 @@ TEST(Save, TheStartFolderIsRememberedWithoutATrailingBackslashButADrivesKeepsIt)
         m.dialogs.fileNames = {kOut};
         m.readReport();
         m.save();
-        EXPECT_EQ(m.w().settingsFile().readText("Setup", "InitialDir").value_or("?"), written) << read;
+        EXPECT_EQ(m.w().settingsFile().read().readText("Setup", "InitialDir").value_or("?"), written) << read;
         EXPECT_EQ(m.w().saveListDialog.initialDir, read);  // the dialog keeps its folder
     }
 }

@@ -37,11 +37,11 @@ TEST(SettingsFile, BooleansAreIntegersAndAnythingElseIsTheDefault) {
         ini.seed(std::string("[Setup]\r\nPrompt=") + value + "\r\n");
         for (const bool fallback : {false, true}) {
             const bool wanted = expected == Read::Default ? fallback : expected == Read::On;
-            EXPECT_EQ(ini.file.readBool("Setup", "Prompt", fallback), wanted) << "[" << value << "] default " << fallback;
+            EXPECT_EQ(ini.file.read().readBool("Setup", "Prompt", fallback), wanted) << "[" << value << "] default " << fallback;
         }
     }
     IniFile missing;
-    EXPECT_TRUE(missing.file.readBool("Setup", "Report", true));
+    EXPECT_TRUE(missing.file.read().readBool("Setup", "Report", true));
 }
 
 TEST(SettingsFile, ColoursAreDecimalOrHexAfter0xOrDollar) {
@@ -55,7 +55,7 @@ TEST(SettingsFile, ColoursAreDecimalOrHexAfter0xOrDollar) {
     for (const auto& [value, expected] : cases) {
         IniFile ini;
         ini.seed(std::string("[Options]\r\nNoExists=") + value + "\r\n");
-        EXPECT_EQ(ini.file.readColor("Options", "NoExists", kDefault), expected) << "[" << value << "]";
+        EXPECT_EQ(ini.file.read().readColor("Options", "NoExists", kDefault), expected) << "[" << value << "]";
     }
 }
 
@@ -77,21 +77,21 @@ TEST(SettingsFile, TextsAreTrimmedUnquotedAndCutAt2047Characters) {
     for (const auto& [value, expected] : cases) {
         IniFile ini;
         ini.seed("[Setup]\r\nInitialDir=" + value + "\r\n");
-        EXPECT_EQ(ini.file.readText("Setup", "InitialDir"), expected) << "[" << value << "]";
+        EXPECT_EQ(ini.file.read().readText("Setup", "InitialDir"), expected) << "[" << value << "]";
     }
     IniFile ini;
     ini.seed("[Setup]\r\nFileName=Bases.ib\r\n");
-    EXPECT_EQ(ini.file.readText("Setup", "InitialDir"), std::nullopt);
+    EXPECT_EQ(ini.file.read().readText("Setup", "InitialDir"), std::nullopt);
 }
 
 TEST(SettingsFile, NamesMatchWithoutRegardToLetterCaseCyrillicIncluded) {
     IniFile ini;
     ini.seed("[setup]\nmemopass=0\n[PASSWORDS]\nБухгалтерия=1010\nЁлкин=01\nІван=11\n");
-    EXPECT_FALSE(ini.file.readBool("Setup", "MemoPass", true));
-    EXPECT_EQ(ini.file.readText("Passwords", "бухгалтерия"), "1010");
-    EXPECT_EQ(ini.file.readText("passwords", "ёлкин"), "01");
-    EXPECT_EQ(ini.file.readText("Passwords", "іван"), "11");
-    EXPECT_EQ(ini.file.readText("Passwords", "Бухгалтерия2"), std::nullopt);
+    EXPECT_FALSE(ini.file.read().readBool("Setup", "MemoPass", true));
+    EXPECT_EQ(ini.file.read().readText("Passwords", "бухгалтерия"), "1010");
+    EXPECT_EQ(ini.file.read().readText("passwords", "ёлкин"), "01");
+    EXPECT_EQ(ini.file.read().readText("Passwords", "іван"), "11");
+    EXPECT_EQ(ini.file.read().readText("Passwords", "Бухгалтерия2"), std::nullopt);
 }
 
 TEST(SettingsFile, OnlyTheFirstSectionAndKeyOfANameCount) {
@@ -109,17 +109,17 @@ TEST(SettingsFile, OnlyTheFirstSectionAndKeyOfANameCount) {
         "NoReg=100\n"
         "[passwords]\r\n"
         "second=1\r\n");
-    EXPECT_EQ(ini.file.readSection("Passwords"),
+    EXPECT_EQ(ini.file.read().readSection("Passwords"),
               (std::vector<std::pair<std::string, std::string>>{{"buh", "0101"}, {"kadry", "1111"}}));
-    EXPECT_EQ(ini.file.readText("Passwords", "second"), std::nullopt);
-    EXPECT_EQ(ini.file.readText("Options", "Update"), std::nullopt);
-    EXPECT_EQ(ini.file.readColor("Options", "NoReg", 255), 100u);
-    EXPECT_TRUE(IniFile{}.file.readSection("Passwords").empty());
+    EXPECT_EQ(ini.file.read().readText("Passwords", "second"), std::nullopt);
+    EXPECT_EQ(ini.file.read().readText("Options", "Update"), std::nullopt);
+    EXPECT_EQ(ini.file.read().readColor("Options", "NoReg", 255), 100u);
+    EXPECT_TRUE(IniFile{}.file.read().readSection("Passwords").empty());
 }
 
 TEST(SettingsFile, MissingFileGivesEveryDefault) {
     IniFile ini;
-    const Settings s = readSettings(ini.file);
+    const Settings s = readSettings(ini.file.read());
     EXPECT_TRUE(s.rememberPasswords);
     EXPECT_TRUE(s.showReport);
     EXPECT_FALSE(s.keepTitles || s.keepPaths || s.deleteByTitle || s.deleteByPath || s.confirmDelete);
@@ -136,7 +136,7 @@ TEST(SettingsFile, EveryKeyIsReadFromItsOwnSection) {
         "[Options]\r\nNoExists=$FF0000\r\nNoReg=100\r\nUpdate=\r\nMemoPass=0\r\n"
         "[Setup]\r\nMemoPass=0\r\nNoName=1\r\nNoPath=1\r\nDelName=1\r\nDelPath=1\r\nPrompt=2\r\nReport=0\r\n"
         "InitialDir= D:\\Списки\\ \r\nFileName=\"Мои базы.ib\"\r\nNoReg=0\r\n");
-    const Settings s = readSettings(ini.file);
+    const Settings s = readSettings(ini.file.read());
     EXPECT_FALSE(s.rememberPasswords);
     EXPECT_TRUE(s.keepTitles && s.keepPaths && s.deleteByTitle && s.deleteByPath && s.confirmDelete);
     EXPECT_FALSE(s.showReport);
@@ -177,7 +177,7 @@ TEST(SettingsFile, WritingChangesOnlyItsKeyAndKeepsTheRestByteForByte) {
         if (!c.before.empty()) ini.seed(c.before);
         EXPECT_TRUE(ini.file.write(c.section, c.key, c.value)) << c.what;
         EXPECT_EQ(ini.text(), c.after) << c.what;
-        EXPECT_EQ(ini.file.readText(c.section, c.key), c.value) << c.what;
+        EXPECT_EQ(ini.file.read().readText(c.section, c.key), c.value) << c.what;
         EXPECT_TRUE(ini.messages().empty()) << c.what;
     }
 }
@@ -234,7 +234,7 @@ TEST(SettingsFile, OptionsAreWrittenAllNineInOrderAndReadBackAlike) {
     EXPECT_EQ(ini.text(),
               "[Setup]\r\nMemoPass=0\r\nNoName=0\r\nNoPath=1\r\nDelName=0\r\nDelPath=0\r\nPrompt=1\r\nReport=1\r\n"
               "[Options]\r\nNoExists=16711680\r\nNoReg=100\r\n");
-    const Settings back = readSettings(ini.file);
+    const Settings back = readSettings(ini.file.read());
     EXPECT_EQ(std::tie(back.rememberPasswords, back.keepTitles, back.keepPaths, back.deleteByTitle, back.deleteByPath, back.confirmDelete, back.showReport,
                        back.missingFolderColor, back.unreachableColor),
               std::tie(s.rememberPasswords, s.keepTitles, s.keepPaths, s.deleteByTitle, s.deleteByPath, s.confirmDelete, s.showReport, s.missingFolderColor, s.unreachableColor));

@@ -74,7 +74,7 @@ protected:
 
     std::vector<std::string> ourKeys(const std::string& section) const {
         std::vector<std::string> keys;
-        for (const auto& [key, value] : file_.readSection(section)) keys.push_back(key);
+        for (const auto& [key, value] : file_.read().readSection(section)) keys.push_back(key);
         return keys;
     }
 
@@ -105,11 +105,11 @@ TEST_F(SettingsPeer, FileWrittenByTheProfileApiReadsAlike) {
     for (const Entry& e : kEntries) peerWrite(e.section, e.key, e.value);
     peerFlush();
     for (const Entry& e : kEntries) {
-        EXPECT_EQ(file_.readText(e.section, e.key), e.value) << e.key;
-        EXPECT_EQ(file_.readText(e.section, e.key), peerRead(e.section, e.key)) << e.key;
+        EXPECT_EQ(file_.read().readText(e.section, e.key), e.value) << e.key;
+        EXPECT_EQ(file_.read().readText(e.section, e.key), peerRead(e.section, e.key)) << e.key;
     }
     EXPECT_EQ(ourKeys("Passwords"), peerKeys("Passwords"));
-    const tilvar::Settings s = tilvar::readSettings(file_);
+    const tilvar::Settings s = tilvar::readSettings(file_.read());
     EXPECT_TRUE(s.confirmDelete);
     EXPECT_EQ(s.missingFolderColor, 0xFF0000u);
     EXPECT_EQ(s.listFileName, "Базы «Бухгалтерия» № 2.ib");
@@ -137,7 +137,7 @@ TEST_F(SettingsPeer, FileWeWriteReadsAlikeThroughTheProfileApi) {
     peerFlush();
     ASSERT_TRUE(file_.write("Passwords", "kadry", "11"));
     peerFlush();
-    EXPECT_EQ(file_.readText("Passwords", "кадровик"), "0101");
+    EXPECT_EQ(file_.read().readText("Passwords", "кадровик"), "0101");
     EXPECT_EQ(peerRead("Passwords", "kadry"), "11");
 }
 
@@ -171,7 +171,7 @@ TEST_F(SettingsPeer, HandWrittenOdditiesReadAsTheProfileApiReadsThem) {
              {"Passwords", "half"}, {"Passwords", "mixed"}, {"Passwords", "tabs"}, {"Passwords", "long"},
              {"Passwords", "hidden"}, {"Options", "NoReg"}, {"Options", "orphan"}, {"Unclosed", "orphan"},
              {"Last", "end"}, {"Passwords", "no equals sign"}})
-        EXPECT_EQ(file_.readText(section, key), peerRead(section, key)) << section << " " << key;
+        EXPECT_EQ(file_.read().readText(section, key), peerRead(section, key)) << section << " " << key;
     // The profile API lists a name given twice twice; its value is the first one's all the same.
     std::vector<std::string> peer;
     for (const std::string& key : peerKeys("Passwords"))
