@@ -6,6 +6,7 @@
 #include "app/infobases/titles_key.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
+#include "platform/error.h"
 #include "app/accounts/profile_holders.h"
 
 namespace tilvar {
@@ -309,8 +310,15 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 void MainWindow::readList(const std::string& name) {
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
-    const TitlesRead read =
-        readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    TitlesRead read;
+    try {
+        read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    } catch (const platform::PlatformError& error) {
+        // The list stays empty, and the switch goes on so that the status
+        // line and the path line say so.
+        services_.dialogs.error(error.what());
+        return;
+    }
     shown_.load(read.entries);
     if (!read.errors.empty()) {
         std::string text;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
+#include "platform/error.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text.h"
@@ -72,6 +73,7 @@ TEST(SettingsFile, TextsAreTrimmedUnquotedAndCutAt2047Characters) {
         {"a \"b\" c", "a \"b\" c"},
         {"", ""},
         {longValue, longValue.substr(0, 2047)},
+        {std::string(2100, 'x') + "Ж", std::string(2047, 'x')},  // characters, not bytes
         {"\"" + longValue + "\"", longValue.substr(0, 2047)},
     };
     for (const auto& [value, expected] : cases) {
@@ -220,6 +222,54 @@ TEST(SettingsFile, WhatTheFileCannotGiveBackIsRefusedNotMangled) {
         EXPECT_EQ(ini.messages().size(), 1u) << key;
         EXPECT_EQ(ini.text(), "[Setup]\r\nInitialDir=C:\\Old\\\r\n") << key;
     }
+}
+
+// Held open by another program, a read error, too large to hold: a file
+// that was not read is not an empty one, and replacing it would lose
+// every key but the one written.
+TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string before = "[Setup]\r\nReport=0\r\nPrompt=1\r\n[Passwords]\r\nbuh=0101\r\n";
+    const std::string held = "Процесс не может получить доступ к файлу, так как этот файл занят другим процессом.";
+    IniFile ini;
+    ini.seed(before);
+    ini.store.readErrors[kPath] = held;
+    try {
+        ini.file.read();
+        ADD_FAILURE() << "read as if it were empty";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_EQ(error.what(), held);
+    }
+    EXPECT_FALSE(ini.file.write("Setup", "InitialDir", "C:\\New\\"));
+    EXPECT_FALSE(writeOptions(ini.file, Settings{}));
+    EXPECT_EQ(ini.messages(), std::vector<std::string>(2, "Unable to write to C:\\Program Files\\Tilvar\\Tilvar.INI"));
+    EXPECT_EQ(ini.text(), before);
+    EXPECT_EQ(ini.store.replacementsOpen, 0);
+
+    // Readable again, it is written as ever: only its key changes.
+    ini.store.readErrors.clear();
+    EXPECT_TRUE(ini.file.write("Setup", "Report", "1"));
+    EXPECT_EQ(ini.text(), "[Setup]\r\nReport=1\r\nPrompt=1\r\n[Passwords]\r\nbuh=0101\r\n");
+}
+
+TEST(SettingsFile, AUnicodeFileIsReadAndWrittenInItsOwnEncoding) {
+    // As Notepad's "Unicode" saves it: UTF-16 LE after its mark.
+    const auto utf16le = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : platform::toUtf16(text)) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    IniFile ini;
+    ini.store.files[kPath] = utf16le("[Setup]\r\nPrompt=1\r\n[Passwords]\r\nБухгалтер=0110\r\n");
+    EXPECT_TRUE(readSettings(ini.file.read()).confirmDelete);
+    EXPECT_EQ(ini.file.read().readText("Passwords", "бухгалтер"), "0110");
+    // A folder Windows-1251 cannot hold has a place in it.
+    ASSERT_TRUE(ini.file.write("Setup", "InitialDir", "D:\\项目\\"));
+    EXPECT_EQ(ini.store.files.at(kPath),
+              utf16le("[Setup]\r\nPrompt=1\r\nInitialDir=D:\\项目\\\r\n[Passwords]\r\nБухгалтер=0110\r\n"));
+    EXPECT_TRUE(ini.messages().empty());
 }
 
 TEST(SettingsFile, OptionsAreWrittenAllNineInOrderAndReadBackAlike) {
