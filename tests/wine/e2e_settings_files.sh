@@ -30,12 +30,14 @@ open_setup() {
   wait_window 'Настройка' 10 >/dev/null
 }
 
-# message_then_ok WHAT EXPECTED [prefix]: a message box shows the text (or a
-# text starting with it), and Enter closes it.
+# message_then_ok WHAT EXPECTED SHOT [prefix]: a message box shows the text
+# (or a text starting with it), seen in the screenshot SHOT, and Enter
+# closes it.
 message_then_ok() {
   local text
   if text=$(probe message Tilvar 20); then
-    if [[ ${3:-} == prefix ]]; then
+    screenshot "$TILVAR_SCREENSHOTS/e2e_settings_files-$3.png"
+    if [[ ${4:-} == prefix ]]; then
       assert_eq "$1" "$2" "${text:0:${#2}}"
     else
       assert_eq "$1" "$2" "$text"
@@ -87,19 +89,17 @@ grep -q held "$TILVAR_WORK/hold.log" || die "the file peer did not hold $ini_pat
 start_program tilvar-held "$program/Tilvar.exe"
 pid=$TILVAR_PID
 probe message Tilvar 60 >/dev/null
-screenshot "$TILVAR_SCREENSHOTS/e2e_settings_files-held-start.png"
-message_then_ok "held: start-up tells that the file could not be read" "$ini_path: " prefix
+message_then_ok "held: start-up tells that the file could not be read" "$ini_path: " held-start prefix
 wait_window Tilvar 30 >/dev/null || die "no Tilvar window after the start-up message"
 if open_setup; then
   assert_lines "held: the setup dialog shows the defaults, not the file's Report and Prompt" \
     "$(checks 1 0 0 0 0 0 1)" "$(probe checks 'Настройка')"
   key Return
-  message_then_ok "held: OK is refused with the settings file's message" "$unable"
+  message_then_ok "held: OK is refused with the settings file's message" "$unable" held-ok
   assert_ok "held: the dialog closes all the same" probe wait-gone 'Настройка' 5
 else
   failed "held: the setup dialog did not open"
 fi
-screenshot "$TILVAR_SCREENSHOTS/e2e_settings_files-held-ok.png"
 assert_ok "held: WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 probe quit-window '*' TilvarFileHolder >/dev/null || failed "held: the file peer had no window to quit"
 wait_exit "$holder" 10 || failed "held: the file peer did not let go"
@@ -115,7 +115,7 @@ pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no Tilvar window"
 if open_setup; then
   key Return
-  message_then_ok "read-only: OK is refused with the settings file's message" "$unable"
+  message_then_ok "read-only: OK is refused with the settings file's message" "$unable" read-only
 else
   failed "read-only: the setup dialog did not open"
 fi
