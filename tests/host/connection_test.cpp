@@ -224,6 +224,21 @@ TEST(Connection, RightPasswordAfterAStaleOneReplacesItInTheFile) {
     EXPECT_EQ(w.accounts().at(w.accounts().find("buh", m.rules)).rememberedPassword, "old");  // memory keeps it
 }
 
+TEST(Connection, RefusedProtectionKeepsTheStoredPasswordAndSaysSo) {
+    Connecting m;
+    m.remember({{"buh", "old"}});
+    const std::string before = m.settingsText();
+    m.start();
+    m.protection.refuse = true;
+    m.answer("secret");
+    m.switchTo("buh");
+    EXPECT_EQ(m.rows(), std::vector<std::string>{"База buh"});  // connected all the same
+    EXPECT_EQ(m.settingsText(), before);
+    const auto errors = m.dialogs.texts(Box::Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"buh\""), std::string::npos);
+}
+
 TEST(Connection, MemoPassOffWritesNothingButStillUsesStoredPasswords) {
     Connecting m;
     m.start().settings().rememberPasswords = false;

@@ -299,4 +299,52 @@ TEST(Save, ALineBreakInsideATitlePathOrAccountNameIsRefusedNamingIt) {
     EXPECT_THROW(writer.section("buh\nkadry"), UnwritableText);
 }
 
+TEST(Save, AnEntryOfAnotherAccountIsSavedForItsPathAloneOrItsTitleAlone) {
+    Office m;
+    const std::string buh = std::string(kBuhSid) + "\\";
+    m.title(Hive::Users, buh, "c:\\1c\\зп\\", "Зарплата бухгалтерии");  // the path of admin's Зарплата
+    m.mark({1});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.readReport();
+    m.save();
+    EXPECT_EQ(m.reportRows, (std::vector<std::vector<std::string>>{
+                                {"admin", "Зарплата", "C:\\1C\\ЗП\\"},
+                                {"Бухгалтер", "Зарплата бухгалтерии", "c:\\1c\\зп\\"}}));
+}
+
+TEST(Save, ExitChosenDuringAPromptInsideTheRunUnwindsItAndCloses) {
+    Office m;
+    m.files.files.insert(kOut);
+    m.fileStore.files[kOut] = "old list";
+    m.mark({0});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.dialogs.answers = {true};
+    // Бухгалтер's profile holder ends while the overwrite question is up: the
+    // run has to connect again and asks for the password.
+    m.dialogs.duringBox = [&] { m.registry.removeKey(Hive::Users, kBuhSid); };
+    m.loop.then([&] {
+        ASSERT_TRUE(m.w().passwordPrompt.visible());
+        m.choose(Command::Exit);
+    });
+    m.save();
+    EXPECT_TRUE(m.w().closed());
+    EXPECT_EQ(m.fileStore.files[kOut], "old list");
+    EXPECT_EQ(m.fileStore.replacementsOpen, 0);
+    EXPECT_FALSE(m.w().reportPanel.visible());
+    EXPECT_TRUE(m.loop.scriptDone());
+}
+
+TEST(Save, MarksOfTheShownAccountAreKeptAfterARefusedRun) {
+    Office m;
+    m.title(Hive::Users, std::string(kBuhSid) + "\\", "C:\\Ελλάδα\\", "Бухгалтерия 2026");
+    m.mark({0, 1});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.save();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u);
+    EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 0}));
+}
+
 }  // namespace
