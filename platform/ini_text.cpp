@@ -187,8 +187,9 @@ std::string IniText::bytes() const {
         case Encoding::Utf16Be: return std::string(kUtf16BeMark) + bytesOf(toUtf16(text_), true);
         case Encoding::Windows1251: break;
     }
-    // Every character came from a byte of the file or passed `holds`.
-    return toCp1251(text_).value_or(std::string());
+    // Every character came from a byte of the file or passed `holds`, so
+    // this always succeeds; were it not to, nothing may be written.
+    return toCp1251(text_).value();
 }
 
 }  // namespace platform
