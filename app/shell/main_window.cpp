@@ -4,6 +4,8 @@
 #include "app/actions/save.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
+#include "app/shell/about_window.h"
+#include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
 #include "platform/error.h"
@@ -121,13 +123,13 @@ std::function<void()> MainWindow::handlerOf(Command command) {
         case Command::Exit: return [this] { closeRequest(); };
         case Command::Save: return [this] { runAction(saveMarked); };
         case Command::Setup: return [this] { editSettings(); };
+        case Command::About: return [this] { showAbout(*this, services_); };
+        case Command::Help: return [this] { showHelp(*this, services_); };
         case Command::Restore:
         case Command::Transfer:
         case Command::Delete:
         case Command::Add:
         case Command::Edit:
-        case Command::About:
-        case Command::Help:
             return {};
         default:
             if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
