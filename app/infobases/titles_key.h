@@ -34,8 +34,10 @@ struct TitlesRead {
 };
 
 // The account's Titles key, sorted for display. A missing key (or a hive
-// that is not loaded) reads as an empty list; a value that is not a string
-// is left out and named in `errors`, so rows and paths stay parallel.
+// that is not loaded) reads as an empty list; a key that cannot be opened
+// or read otherwise throws PlatformError, as an empty list would pass for
+// the account's. A value that is not a string is left out and named in
+// `errors`, so rows and paths stay parallel.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
                       const std::optional<AccountRoot>& root);
 
