@@ -72,7 +72,10 @@ private:
         std::vector<std::string> names;
         for (const auto& name : invocation_.users.names) {
             const int index = accounts_.find(name, system_.rules);
-            names.push_back(index >= 0 ? accounts_.at(index).name : name);
+            if (index >= 0)
+                names.push_back(accounts_.at(index).name);
+            else
+                names.push_back(system_.rules.equalNoCase(name, "me") ? currentUser_ : name);
         }
         return names;
     }

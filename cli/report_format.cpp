@@ -87,10 +87,16 @@ std::string asTable(const ReportTable& table) {
 
 std::string asCsv(const ReportTable& table) {
     std::string out;
-    for (std::size_t i = 0; i < table.columns.size(); ++i) out += (i ? "," : "") + table.columns[i].key;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (i) out += ',';
+        out += table.columns[i].key;
+    }
     out += kLineEnd;
     for (const auto& row : table.rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) out += (i ? "," : "") + csvField(row[i]);
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i) out += ',';
+            out += csvField(row[i]);
+        }
         out += kLineEnd;
     }
     return out;
@@ -101,8 +107,10 @@ std::string asJson(const ReportTable& table) {
     std::string out = std::string("[") + kLineEnd;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         out += "  {";
-        for (std::size_t i = 0; i < table.columns.size(); ++i)
-            out += (i ? ", " : "") + jsonString(table.columns[i].key) + ": " + jsonValue(table.rows[r][i]);
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (i) out += ", ";
+            out += jsonString(table.columns[i].key) + ": " + jsonValue(table.rows[r][i]);
+        }
         out += r + 1 < table.rows.size() ? "}," : "}";
         out += kLineEnd;
     }
