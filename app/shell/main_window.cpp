@@ -1,7 +1,9 @@
 #include "main_window.h"
 
 #include "app/accounts/account_root.h"
+#include "app/actions/restore.h"
 #include "app/actions/save.h"
+#include "app/actions/transfer.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
 #include "app/shell/setup_dialog.h"
@@ -119,9 +121,9 @@ std::function<void()> MainWindow::handlerOf(Command command) {
     switch (command) {
         case Command::Exit: return [this] { closeRequest(); };
         case Command::Save: return [this] { runAction(saveMarked); };
+        case Command::Restore: return [this] { runAction(restoreFromFile); };
+        case Command::Transfer: return [this] { runAction(transferMarked); };
         case Command::Setup: return [this] { editSettings(); };
-        case Command::Restore:
-        case Command::Transfer:
         case Command::Delete:
         case Command::Add:
         case Command::Edit:
@@ -166,8 +168,9 @@ void MainWindow::start() {
     settings_ = readSettings(settingsFile_);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
-    openListDialog.initialDir = saveListDialog.initialDir;
-    openListDialog.fileName = saveListDialog.fileName;
+    openListDialog = saveListDialog;
+    // A name that is not there is Restore's own error to report.
+    openListDialog.fileMustExist = false;
 
     accounts_ = buildAccountList(services_.accounts, services_.registry, services_.textRules, currentDomain_);
     accountSelector.setRows(accounts_.names());
