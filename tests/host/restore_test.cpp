@@ -2,6 +2,7 @@
 
 #include "action_steps.h"
 #include "app/actions/list_file.h"
+#include "platform/error.h"
 #include "platform/text.h"
 
 namespace {
