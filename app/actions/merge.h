@@ -43,7 +43,7 @@ private:
 
     platform::Registry& registry_;
     const platform::TextRules& rules_;
-    const AccountTarget& account_;
+    AccountTarget account_;
     MergeLimits limits_;
     std::unordered_set<std::string> loadedTitles_, loadedPaths_;  // sort keys
 
