@@ -73,7 +73,7 @@ private:
         dialog.lpstrDefExt = orNull(defaultExt);
         // No title of our own: the system's "Save As" / "Open" says what the dialog is for.
         dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
-                       (save ? 0 : OFN_FILEMUSTEXIST);
+                       (save || !state.fileMustExist ? 0 : OFN_FILEMUSTEXIST);
 
         const Win32Loop::ModalScope scope(loop_);
         const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
