@@ -7,7 +7,9 @@
 #include "app/accounts/local_accounts.h"
 #include "app/actions/account_run.h"
 #include "app/actions/delete.h"
+#include "app/actions/restore.h"
 #include "app/actions/save.h"
+#include "app/actions/transfer.h"
 #include "cli/dry_run_registry.h"
 #include "cli/folder_probe.h"
 #include "cli/report_format.h"
@@ -48,6 +50,8 @@ public:
             switch (invocation_.command) {
                 case CommandName::List: return list();
                 case CommandName::Save: return save();
+                case CommandName::Restore: return restore();
+                case CommandName::Transfer: return transfer();
                 case CommandName::Delete: return remove();
                 default: break;
             }
@@ -62,7 +66,14 @@ public:
 private:
     platform::Registry& registry() { return dryRun_ ? static_cast<platform::Registry&>(*dryRun_) : system_.registry; }
 
-    // The accounts /users names, as the account list spells them.
+    // A name as the account list spells it; "me" is the running account.
+    std::string chosenAccount(const std::string& name) const {
+        const int index = accounts_.find(name, system_.rules);
+        if (index >= 0) return accounts_.at(index).name;
+        return system_.rules.equalNoCase(name, "me") ? currentUser_ : name;
+    }
+
+    // The accounts /users names.
     std::vector<std::string> chosenAccounts() const {
         switch (invocation_.users.kind) {
             case UserChoice::Kind::Me: return {currentUser_};
@@ -70,13 +81,7 @@ private:
             case UserChoice::Kind::Named: break;
         }
         std::vector<std::string> names;
-        for (const auto& name : invocation_.users.names) {
-            const int index = accounts_.find(name, system_.rules);
-            if (index >= 0)
-                names.push_back(accounts_.at(index).name);
-            else
-                names.push_back(system_.rules.equalNoCase(name, "me") ? currentUser_ : name);
-        }
+        for (const auto& name : invocation_.users.names) names.push_back(chosenAccount(name));
         return names;
     }
 
@@ -116,6 +121,46 @@ private:
         });
         file->commit();
         return finish(actions::Save);
+    }
+
+    MergeLimits limits() const {
+        return {settings_.keepTitles || invocation_.keepTitles, settings_.keepPaths || invocation_.keepPaths};
+    }
+
+    int restore() {
+        done_ = "добавлена или изменена";
+        const std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
+        if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            if (!invocation_.section) {
+                restoreAccount(account, *bytes, registry(), system_.rules, limits(), rows);
+                return;
+            }
+            // The named section is read as if it were the account's own;
+            // the rows it gives are the account's.
+            const AccountTarget asSection{*invocation_.section, account.root, account.entries};
+            const std::size_t before = rows.size();
+            restoreAccount(asSection, *bytes, registry(), system_.rules, limits(), rows);
+            for (std::size_t i = before; i < rows.size(); ++i) rows[i].account = account.name;
+        });
+        return finish(actions::Restore);
+    }
+
+    int transfer() {
+        done_ = "добавлена или изменена";
+        const std::string from = chosenAccount(invocation_.from);
+        const std::optional<AccountRoot> root = access_.reach(from);
+        if (!root) return exitCode();
+        std::vector<InfobaseEntry> entries = readTitles(registry(), system_.rules, root).entries;
+        if (!invocation_.titles.empty()) entries = entriesMatching(entries, invocation_.titles, {}, system_.rules);
+        std::vector<std::string> accounts;
+        for (const auto& account : chosenAccounts())
+            if (!system_.rules.equalNoCase(account, from)) accounts.push_back(account);
+        if (!entries.empty())
+            runSteps(accounts, [&](const AccountTarget& account, Report& rows) {
+                transferToAccount(account, entries, registry(), system_.rules, limits(), rows);
+            });
+        return finish(actions::Transfer);
     }
 
     int remove() {
