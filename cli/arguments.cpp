@@ -161,7 +161,11 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
         } else if (given->value) {
             throw failure("Параметр \"" + argument + "\" не принимает значения.");
         }
-        option->apply(invocation, value);
+        try {
+            option->apply(invocation, value);
+        } catch (const ArgumentError& error) {
+            throw failure(error.what());
+        }
     }
 
     const bool needsFile = invocation.command == CommandName::Save || invocation.command == CommandName::Restore;
