@@ -58,6 +58,10 @@ public:
     bool copy(const std::string& from, const std::string& to) override {
         static unsigned counter = 0;
         const std::wstring target = widen(to);
+        // Windows refuses to rename over a read-only file, Wine does not:
+        // asked first, the answer is the same on both.
+        const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+        if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY)) return false;
         const std::wstring temporary =
             target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
         if (!CopyFileW(widen(from).c_str(), temporary.c_str(), TRUE)) return false;
