@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/infobases/titles_list.h"
+#include "app/infobases/titles_key.h"
 #include "app_fixture.h"
 
 namespace {
@@ -12,7 +12,7 @@ const AccountRoot kOwn{Hive::CurrentUser, ""};
 
 std::vector<std::string> titles(const TitlesRead& read) {
     std::vector<std::string> out;
-    for (const auto& e : read.entries) out.push_back(e.Title + "=" + e.Path);
+    for (const auto& e : read.entries) out.push_back(e.title + "=" + e.path);
     return out;
 }
 
@@ -21,7 +21,7 @@ TEST(TitlesList, RowsAreSortedByTitleWithTheirPaths) {
     m.title(Hive::CurrentUser, "", "D:\\B\\", "Beta");
     m.title(Hive::CurrentUser, "", "C:\\A\\", "alpha");
     m.title(Hive::CurrentUser, "", "E:\\C\\", "Gamma");
-    EXPECT_EQ(titles(ReadTitles(m.registry, m.rules, kOwn)),
+    EXPECT_EQ(titles(readTitles(m.registry, m.rules, kOwn)),
               (std::vector<std::string>{"alpha=C:\\A\\", "Beta=D:\\B\\", "Gamma=E:\\C\\"}));
 }
 
@@ -32,17 +32,17 @@ TEST(TitlesList, CyrillicTitlesSortByTheLanguageIgnoringCase) {
     m.title(Hive::CurrentUser, "", "C:\\1\\", "а первая");
     m.title(Hive::CurrentUser, "", "C:\\4\\", "Бета");
     m.title(Hive::CurrentUser, "", "C:\\5\\", "");
-    EXPECT_EQ(titles(ReadTitles(m.registry, m.rules, kOwn)),
+    EXPECT_EQ(titles(readTitles(m.registry, m.rules, kOwn)),
               (std::vector<std::string>{"=C:\\5\\", "а первая=C:\\1\\", "Бета=C:\\4\\", "ёлка=C:\\2\\",
                                         "Я последняя=C:\\3\\"}));
 }
 
 TEST(TitlesList, MissingKeyOrNoRootReadsEmpty) {
     Machine m;
-    EXPECT_TRUE(ReadTitles(m.registry, m.rules, kOwn).entries.empty());
+    EXPECT_TRUE(readTitles(m.registry, m.rules, kOwn).entries.empty());
     m.title(Hive::CurrentUser, "", "C:\\A\\", "alpha");
     const int before = m.registry.opens();
-    EXPECT_TRUE(ReadTitles(m.registry, m.rules, std::nullopt).entries.empty());
+    EXPECT_TRUE(readTitles(m.registry, m.rules, std::nullopt).entries.empty());
     EXPECT_EQ(m.registry.opens(), before);  // nothing is looked for without a root
 }
 
@@ -51,7 +51,7 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
     m.title(Hive::CurrentUser, "", "C:\\B\\", "b");
     m.registry.setValue(Hive::CurrentUser, kTitles, "C:\\Odd\\", "7", platform::headless::MemoryRegistry::Type::Dword);
     m.title(Hive::CurrentUser, "", "C:\\A\\", "a");
-    const TitlesRead read = ReadTitles(m.registry, m.rules, kOwn);
+    const TitlesRead read = readTitles(m.registry, m.rules, kOwn);
     EXPECT_EQ(titles(read), (std::vector<std::string>{"a=C:\\A\\", "b=C:\\B\\"}));
     ASSERT_EQ(read.errors.size(), 1u);
     EXPECT_NE(read.errors[0].find("C:\\Odd\\"), std::string::npos);
@@ -59,27 +59,27 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
 
 TEST(AccountRoot, OwnAccountByExactNameOthersByTheirLoadedHive) {
     const std::string me = "Admin";
-    const auto own = AccountRootOf({"Admin", "S-1-5-21-9-1000", true, {}}, me);
+    const auto own = accountRootOf({"Admin", "S-1-5-21-9-1000", true, {}}, me);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->hive, Hive::CurrentUser);
-    EXPECT_EQ(own->titlesKey(), kTitles);
+    EXPECT_EQ(titlesKeyOf(*own), kTitles);
 
-    const auto cased = AccountRootOf({"admin", "S-1-5-21-9-1001", true, {}}, me);
+    const auto cased = accountRootOf({"admin", "S-1-5-21-9-1001", true, {}}, me);
     ASSERT_TRUE(cased);
     EXPECT_EQ(cased->hive, Hive::Users);
-    EXPECT_EQ(cased->titlesKey(), std::string("S-1-5-21-9-1001\\") + kTitles);
+    EXPECT_EQ(titlesKeyOf(*cased), std::string("S-1-5-21-9-1001\\") + kTitles);
 
-    EXPECT_FALSE(AccountRootOf({"ghost", "", true, {}}, me));
+    EXPECT_FALSE(accountRootOf({"ghost", "", true, {}}, me));
 }
 
 TEST(AccountRoot, ReachableMeansOwnOrHiveLoaded) {
     Machine m;
     m.registry.createKey(Hive::Users, "S-1-5-21-9-1001");
-    EXPECT_TRUE(IsReachable(m.registry, {"Admin", "", true, {}}, "Admin"));
-    EXPECT_TRUE(IsReachable(m.registry, {"buh", "S-1-5-21-9-1001", true, {}}, "Admin"));
-    EXPECT_FALSE(IsReachable(m.registry, {"kadry", "S-1-5-21-9-1002", true, {}}, "Admin"));
+    EXPECT_TRUE(isReachable(m.registry, {"Admin", "", true, {}}, "Admin"));
+    EXPECT_TRUE(isReachable(m.registry, {"buh", "S-1-5-21-9-1001", true, {}}, "Admin"));
+    EXPECT_FALSE(isReachable(m.registry, {"kadry", "S-1-5-21-9-1002", true, {}}, "Admin"));
     const int before = m.registry.opens();
-    EXPECT_FALSE(IsReachable(m.registry, {"ghost", "", true, {}}, "Admin"));
+    EXPECT_FALSE(isReachable(m.registry, {"ghost", "", true, {}}, "Admin"));
     EXPECT_EQ(m.registry.opens(), before);  // HKEY_USERS itself is never opened
 }
 

@@ -1,15 +1,15 @@
-#include "titles_list.h"
+#include "titles_key.h"
 
 #include <algorithm>
 
 
 namespace tilvar {
 
-TitlesRead ReadTitles(platform::Registry& registry, const platform::TextRules& rules,
+TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
                       const std::optional<AccountRoot>& root) {
     TitlesRead read;
     if (!root) return read;
-    auto key = registry.openForRead(root->hive, root->titlesKey());
+    auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
     if (!key) return read;
     struct Row {
         std::string sortKey;
