@@ -43,13 +43,19 @@ std::map<std::string, std::string> unzipped(const fs::path& folder, const fs::pa
 }
 
 // Python writes to a pipe without seeking, so every entry carries a data
-// descriptor; the ZIP64 forms come from `zip -fz` and Python's force_zip64.
+// descriptor. The ZIP64 forms: `zip -fz` writes the ZIP64 end records,
+// force_zip64 the local ZIP64 sizes, and with Python's ZIP64 threshold
+// lowered to 0 every directory entry keeps its sizes and offset in the ZIP64
+// extra block, as it would beyond 4 GiB.
 const char* const kPythonStreaming = R"(import os, sys, zipfile
+everywhere = 'ZIP64_EVERYWHERE' in os.environ
+if everywhere:
+    zipfile.ZIP64_LIMIT = 0
 with zipfile.ZipFile(sys.stdout.buffer, 'w', zipfile.ZIP_DEFLATED) as z:
     for root, dirs, names in sorted(os.walk('src')):
         for name in sorted(names):
             path = os.path.join(root, name)
-            with open(path, 'rb') as f, z.open(path, 'w', force_zip64=name.endswith('.exe')) as out:
+            with open(path, 'rb') as f, z.open(path, 'w', force_zip64=everywhere or name.endswith('.exe')) as out:
                 out.write(f.read())
 )";
 
@@ -99,7 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Archiver{"InfoZipStored", std::string(TILVAR_ZIP) + " -q -r -0 made.zip src"},
                       Archiver{"SevenZip", std::string(TILVAR_7Z) + " a -tzip -bd made.zip src"},
                       Archiver{"SevenZipStored", std::string(TILVAR_7Z) + " a -tzip -mx=0 -bd made.zip src"},
-                      Archiver{"PythonDataDescriptors", std::string(TILVAR_PYTHON) + " streaming.py | cat >made.zip"}),
+                      Archiver{"PythonDataDescriptors", std::string(TILVAR_PYTHON) + " streaming.py | cat >made.zip"},
+                      Archiver{"PythonZip64Directory",
+                               "ZIP64_EVERYWHERE=1 " + std::string(TILVAR_PYTHON) + " streaming.py | cat >made.zip"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file the archiver stored as read-only stays so.
