@@ -42,13 +42,10 @@ std::string readFile(const fs::path& path) {
     return bytes.str();
 }
 
-void writeFile(const fs::path& path, const std::string& bytes, bool secret = false) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
-            throw std::runtime_error("cannot write " + path.string());
-    }
-    if (secret) fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+void writeFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush())
+        throw std::runtime_error("cannot write " + path.string());
 }
 
 std::string toHex(const std::string& bytes) {
@@ -64,8 +61,9 @@ int keygen(const fs::path& folder) {
         throw std::runtime_error(folder.string() + " already holds a key; a new pair would orphan every installed copy");
     fs::create_directories(folder);
     const platform::openssl::KeyPair pair = platform::openssl::makeKeyPair();
+    // Made readable by its owner alone, never for a moment by others.
     const mode_t oldMask = umask(077);
-    writeFile(privatePath, pair.privatePem, true);
+    writeFile(privatePath, pair.privatePem);
     umask(oldMask);
     writeFile(publicPath, toHex(pair.publicKey) + "\n");
     std::cout << "private key: " << privatePath.string() << "\npublic key:  " << publicPath.string()

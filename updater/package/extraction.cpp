@@ -48,11 +48,14 @@ Extraction extractArchive(std::string_view archive, const std::string& destinati
         bool cancelled = false, writeFailed = false;
         try {
             readZipEntry(archive, entry, [&](std::string_view piece) {
-                if (!writer->write(piece)) return !(writeFailed = true);
+                if (!writer->write(piece)) {
+                    writeFailed = true;
+                    return false;
+                }
                 fileDone += piece.size();
                 events.totalProgress(percentOf(doneSize + fileDone, totalSize));
-                if (!events.fileProgress(percentOf(fileDone, entry.size))) return !(cancelled = true);
-                return true;
+                cancelled = !events.fileProgress(percentOf(fileDone, entry.size));
+                return !cancelled;
             });
         } catch (const DamagedArchive&) {
             result.outcome = ExtractionOutcome::Damaged;
