@@ -9,6 +9,8 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
+#include "updater/package/extraction.h"
+#include "updater/package/installation.h"
 #include "updater/package/signed_archive.h"
 #include "updater/package/trusted_key.h"
 
@@ -18,7 +20,7 @@ using platform::narrow;
 
 // The update location the Wine test script makes with the maker's tool and
 // the build's key; without it (the program run alone) there is nothing to check.
-TEST(CngSignature, VerifiesTheMakersArchiveAndRefusesAFlippedBit) {
+TEST(MakersUpdate, VerifiesThroughCngAndRefusesAFlippedBit) {
     const char* location = std::getenv("TILVAR_SIGNED_UPDATE");
     if (!location) GTEST_SKIP() << "TILVAR_SIGNED_UPDATE names no update location";
     const auto store = platform::win32::makeFileStore();
@@ -38,6 +40,53 @@ TEST(CngSignature, VerifiesTheMakersArchiveAndRefusesAFlippedBit) {
         flipped[at] ^= 0x10;
         EXPECT_FALSE(updater::package::isSignedUpdate(flipped, version, key, *check)) << "bit flipped at " << at;
     }
+}
+
+class QuietEvents : public updater::package::ExtractionEvents {
+public:
+    void fileStarting(const std::string&) override {}
+    bool fileProgress(int) override { return true; }
+    void totalProgress(int) override {}
+};
+
+// The whole way on the real backends: checked with CNG, inflated by the
+// built-in zlib, written and installed through the Windows file calls; then
+// a read-only target makes the installation put everything back.
+TEST(MakersUpdate, ExtractsAndInstallsAllOrNothing) {
+    const char* location = std::getenv("TILVAR_SIGNED_UPDATE");
+    if (!location) GTEST_SKIP() << "TILVAR_SIGNED_UPDATE names no update location";
+    const auto store = platform::win32::makeFileStore();
+    const std::optional<std::string> archive = store->read(std::string(location) + "\\Tilvar.zip");
+    ASSERT_TRUE(archive);
+    const peers::TempFolder update(L"Тилвар Update"), program(L"Тилвар программа");
+    program.file(L"Tilvar.exe", "old program");
+    program.file(L"Tovrik.new", "old updater");
+
+    const auto check = platform::win32::makeSignatureCheck();
+    const auto files = platform::win32::makeUpdateFiles();
+    QuietEvents events;
+    std::string updateFolder = narrow(update.path());
+    updateFolder.pop_back();
+    const auto extraction = updater::package::extractSignedUpdate(
+        *archive, "1.1", updater::package::trustedUpdateKey(), *check, updateFolder, *files, events);
+    ASSERT_EQ(extraction.outcome, updater::package::ExtractionOutcome::Done);
+    ASSERT_EQ(extraction.extractedFiles.size(), 2u);
+
+    const std::string programFolder = narrow(program.path());
+    SetFileAttributesW((program.path() + L"Tovrik.new").c_str(), FILE_ATTRIBUTE_READONLY);
+    auto installation = updater::package::installFiles(*files, extraction.extractedFiles, programFolder);
+    EXPECT_FALSE(installation.done);
+    EXPECT_EQ(store->read(programFolder + "Tilvar.exe"), "old program");
+    EXPECT_EQ(store->read(programFolder + "Tovrik.new"), "old updater");
+    EXPECT_FALSE(files->exists(programFolder + "Tilvar.exe.kept"));
+
+    SetFileAttributesW((program.path() + L"Tovrik.new").c_str(), FILE_ATTRIBUTE_NORMAL);
+    installation = updater::package::installFiles(*files, extraction.extractedFiles, programFolder);
+    EXPECT_TRUE(installation.done);
+    EXPECT_EQ(store->read(programFolder + "Tilvar.exe"), "MZ new program");
+    EXPECT_EQ(store->read(programFolder + "Tovrik.new"), "new updater");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), std::filesystem::directory_iterator()),
+              2);
 }
 
 class UpdateFilesTest : public ::testing::Test {

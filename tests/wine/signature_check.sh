@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The CNG signature check of the win32 backends against an update location
-# made by the maker's tool with the build's throwaway key.
+# The CNG signature check of the win32 backends, and the extraction and
+# installation on the real file calls, against an update location made by
+# the maker's tool with the build's throwaway key.
 source "$(dirname "$0")/lib.sh"
 
 exe=$TILVAR_WINDOWS_BIN/tilvar_win32_tests.exe
@@ -19,6 +20,6 @@ tilvar_prefix "$TILVAR_WORK/prefix"
 export TILVAR_SIGNED_UPDATE
 TILVAR_SIGNED_UPDATE=$(windows_path "$TILVAR_WORK/site")
 # Output through a file: the prefix's services would hold a pipe open.
-wine "$exe" --gtest_color=no --gtest_filter='CngSignature.*' >"$TILVAR_WORK/gtest.log" 2>&1
+wine "$exe" --gtest_color=no --gtest_filter='MakersUpdate.*' >"$TILVAR_WORK/gtest.log" 2>&1
 cat "$TILVAR_WORK/gtest.log"
-grep -q '^\[  PASSED  \] 1 test' "$TILVAR_WORK/gtest.log" || die "the CNG check did not pass (see above)"
+grep -q '^\[  PASSED  \] 2 tests' "$TILVAR_WORK/gtest.log" || die "the CNG check did not pass (see above)"
