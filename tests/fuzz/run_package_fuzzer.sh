@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a fuzzer for a few seconds on a corpus seeded with real archives, and
 # a signed one when TILVAR_PUBLISH names the maker's tool:
-# run.sh FUZZER SECONDS CORPUS_FOLDER [more libFuzzer options]
+# run_package_fuzzer.sh FUZZER SECONDS CORPUS_FOLDER [more libFuzzer options]
 set -euo pipefail
 fuzzer=$1 seconds=$2 corpus=$3
 shift 3
