@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ googletest
-  clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
   wine wine64
   xvfb xdotool imagemagick x11-utils
   locales
   fonts-wine fonts-dejavu-core fonts-liberation
+  zlib1g-dev libz-mingw-w64-dev libssl-dev
+  zip unzip p7zip-full python3 openssl clang libclang-rt-dev
 )
 
 missing=()

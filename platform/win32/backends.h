@@ -5,14 +5,17 @@
 #include "platform/accounts.h"
 #include "platform/background.h"
 #include "platform/clipboard.h"
+#include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/signature.h"
 #include "platform/text_rules.h"
 #include "platform/ui.h"
+#include "platform/update_files.h"
 
 // The real Windows implementations, for the programs' composition roots.
 // This header itself stays free of <windows.h>.
@@ -28,6 +31,9 @@ std::unique_ptr<DataProtection> makeDataProtection();
 std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
+std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
+std::unique_ptr<SignatureCheck> makeSignatureCheck();  // CNG
+std::unique_ptr<UpdateFiles> makeUpdateFiles();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.
