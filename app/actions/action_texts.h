@@ -28,7 +28,7 @@ inline constexpr ActionTexts Add{"Добавление", UsersMode::AllAccounts,
 inline constexpr ActionTexts Edit{"Изменение", UsersMode::AllAccounts, "Изменены сведения ", "Ничего не было изменено"};
 }  // namespace actions
 
-// What Save, Transfer and Delete say when no entry is marked.
+// Told when an action that works on the marked entries finds none.
 inline constexpr const char* kNothingMarked = "Нет помеченных информационных баз!";
 
 // The Russian form of a noun for a count: one (1, 21, 101), few (2-4, 22-24)

@@ -37,7 +37,9 @@ void AccountMerge::openTitles() {
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {
     if (passesOver(title, path)) return;
-    registry_.openForWrite(account_.root.hive, account_.root.key(kInfobaseKeyPrefix + title));
+    // A title that would name some other key gets none.
+    if (const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_))
+        registry_.openForWrite(account_.root.hive, *infobaseKey);
     if (!titles_) openTitles();
 
     titles_->writeString(path, title);

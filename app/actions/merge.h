@@ -31,7 +31,7 @@ public:
     // Writes path = title unless the loaded list has both the title and the
     // path (letter case aside, not necessarily in one entry), or the limits
     // keep what the account has. A written entry gets its infobase key when
-    // it has none, takes the place of every value carrying exactly this
+    // it has none (if its title names one), takes the place of every value carrying exactly this
     // title, and is added to the report. The new value goes in before the
     // old ones go, so a refused change loses no entry. Throws
     // PlatformError.

@@ -26,7 +26,7 @@ void restoreFromFile(ActionHost& host, const ActionContext& context) {
             host, context.registry, context.rules, accounts,
             [&](const AccountTarget& account, Report& rows) {
                 const std::optional<std::string> bytes = context.fileStore.read(chosen);
-                if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + chosen + ".");
+                if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
                 restoreAccount(account, *bytes, context.registry, context.rules, limits, rows);
             },
             report);

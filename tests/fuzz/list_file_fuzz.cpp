@@ -1,6 +1,6 @@
-// libFuzzer harness of the list-file reader. Any bytes at all must read
-// without fault; and a list made from the bytes, written by the writer,
-// must read back section by section as it was written.
+// libFuzzer harness of the list-file reader, built by tests/host. Any bytes
+// at all must read without fault; and a list made from the bytes, written
+// by the writer, must read back section by section as it was written.
 #include <cstdint>
 #include <cstdlib>
 #include <set>

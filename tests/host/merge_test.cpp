@@ -124,6 +124,11 @@ TEST(Merge, InfobaseKeyKeepsItsContentsAndMissingKeysAreCreated) {
     EXPECT_NE(account.registry.find(Hive::Users, infobaseKey + "\\Настройки"), nullptr);
     // The hive had no Software key at all: the Titles key and those above it were made.
     EXPECT_EQ(account.values(), (Values{{"D:\\Склад\\", "Склад"}}));
+
+    // A title that would name a key further down is written, with no key made for it.
+    account.merger()->merge("Касса\\Север", "E:\\Касса\\", account.report);
+    EXPECT_EQ(account.values().at("E:\\Касса\\"), "Касса\\Север");
+    EXPECT_FALSE(account.hasKey("Касса"));
 }
 
 TEST(Merge, RefusedChangeLosesNoEntry) {

@@ -140,7 +140,7 @@ TEST(Restore, AFileThatCannotBeReadIsAnErrorAndChangesNothing) {
     m.dialogs.fileNames = {"C:\\lists\\Нет такого.ib"};
     m.choose(Command::Restore);
     EXPECT_EQ(m.dialogs.texts(Box::Kind::Error),
-              std::vector<std::string>{"Не удалось прочитать файл C:\\lists\\Нет такого.ib."});
+              std::vector<std::string>{"Файл C:\\lists\\Нет такого.ib не найден."});
     EXPECT_EQ(titlesOf(m, Hive::CurrentUser, ""), admin);
     EXPECT_FALSE(m.w().reportPanel.visible());
     EXPECT_TRUE(m.w().enabled());

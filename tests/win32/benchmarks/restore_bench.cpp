@@ -51,6 +51,27 @@ double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// Runs reg import of the file into base\\sub, seeded first; its time in ms.
+double regImport(const std::wstring& base, const wchar_t* sub, const std::wstring& file,
+                 bool (*seedKey)(const std::wstring&)) {
+    if (!seedKey(base + L"\\" + sub)) return -1;
+    std::wstring command = L"reg.exe import \"" + file + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const auto importing = Clock::now();
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &process))
+        return -1;
+    WaitForSingleObject(process.hProcess, INFINITE);
+    const double ms = millisSince(importing);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode == 0 ? ms : -1;
+}
+
 }  // namespace
 
 int wmain() {
@@ -60,21 +81,33 @@ int wmain() {
     const std::wstring base = L"Software\\TilvarBench-" + std::to_wstring(GetCurrentProcessId());
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring listFile = std::wstring(temp) + L"tilvar-bench.ib", regFile = std::wstring(temp) + L"tilvar-bench.reg";
+    const std::wstring listFile = std::wstring(temp) + L"tilvar-bench.ib", regFile = std::wstring(temp) + L"tilvar-bench.reg",
+                       keysFile = std::wstring(temp) + L"tilvar-bench-keys.reg";
 
     // The list file, as Save would write it, and the same values as a .reg file.
     {
         std::string list = "*bench\r\n";
-        std::wstring reg = L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" + base +
-                           L"\\import\\" + platform::widen(tilvar::kTitlesKey) + L"]\r\n";
+        const std::wstring header = L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n";
+        std::wstring reg = header + L"[HKEY_CURRENT_USER\\" + base + L"\\import\\" +
+                           platform::widen(tilvar::kTitlesKey) + L"]\r\n";
+        std::wstring keys = header + L"[HKEY_CURRENT_USER\\" + base + L"\\keys\\" +
+                            platform::widen(tilvar::kTitlesKey) + L"]\r\n";
+        std::wstring infobaseKeys;
         for (int i = 0; i < kEntries; ++i) {
             list += *platform::toCp1251(platform::narrow(newPath(i))) + "\r\n" +
                     *platform::toCp1251(platform::narrow(newTitle(i))) + "\r\n";
-            reg += L"\"" + regEscaped(newPath(i)) + L"\"=\"" + regEscaped(newTitle(i)) + L"\"\r\n";
+            const std::wstring value = L"\"" + regEscaped(newPath(i)) + L"\"=\"" + regEscaped(newTitle(i)) + L"\"\r\n";
+            reg += value;
+            keys += value;
+            infobaseKeys += L"\r\n[HKEY_CURRENT_USER\\" + base + L"\\keys\\" +
+                            platform::widen(tilvar::kInfobaseKeyPrefix) + newTitle(i) + L"]\r\n";
         }
+        keys += infobaseKeys;
         std::ofstream(std::filesystem::path(listFile), std::ios::binary) << list;
-        std::ofstream(std::filesystem::path(regFile), std::ios::binary)
-            .write(reinterpret_cast<const char*>(reg.data()), static_cast<std::streamsize>(reg.size() * sizeof(wchar_t)));
+        for (const auto& [file, text] : {std::pair{regFile, reg}, std::pair{keysFile, keys}})
+            std::ofstream(std::filesystem::path(file), std::ios::binary)
+                .write(reinterpret_cast<const char*>(text.data()),
+                       static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
     }
 
     // Restore: the account's list read as a run reads it, the file read
@@ -87,25 +120,17 @@ int wmain() {
     const auto entries = tilvar::readTitles(*registry, *rules, root).entries;
     const auto bytes = fileStore->read(platform::narrow(listFile));
     if (!bytes) return 1;
+    const double loadMs = millisSince(restoring);
     tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, *bytes, *registry, *rules, {}, report);
     const double restoreMs = millisSince(restoring);
 
-    // reg import of the same values into a key that holds the same 10,000 others.
-    if (!seed(base + L"\\import")) return 1;
-    std::wstring command = L"reg.exe import \"" + regFile + L"\"";
+    // reg import of the same values into a key that holds the same 10,000
+    // others; then again with the infobase keys Restore makes besides.
+    const double importMs = regImport(base, L"import", regFile, seed);
+    const double importWithKeysMs = regImport(base, L"keys", keysFile, seed);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const auto importing = Clock::now();
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &process))
-        return 1;
-    WaitForSingleObject(process.hProcess, INFINITE);
-    const double importMs = millisSince(importing);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
 
     // reg.exe started and ended with nothing to do: the part of its time that is not the import.
     std::wstring idle = L"reg.exe query \"HKCU\\" + base + L"\\none\"";
@@ -118,14 +143,16 @@ int wmain() {
     }
     const double startMs = millisSince(starting);
 
-    std::printf("restore: %d entries merged into %d others in %.1f ms (%zu reported)\n", kEntries, kEntries, restoreMs,
-                report.size());
-    std::printf("reg import: the same %d values in %.1f ms (exit %lu; reg.exe doing nothing: %.1f ms)\n", kEntries,
-                importMs, static_cast<unsigned long>(exitCode), startMs);
-    std::printf("ratio restore / reg import: %.2f (against the import alone: %.2f)\n", restoreMs / importMs,
-                restoreMs / (importMs - startMs));
+    std::printf("restore: %d entries merged into %d others in %.1f ms (%zu reported; the list and the file read in %.1f ms)\n",
+                kEntries, kEntries, restoreMs, report.size(), loadMs);
+    std::printf("reg import: the same %d values in %.1f ms; with their %d infobase keys in %.1f ms "
+                "(reg.exe doing nothing: %.1f ms)\n",
+                kEntries, importMs, kEntries, importWithKeysMs, startMs);
+    std::printf("ratio restore / reg import: %.2f against the values, %.2f against the values and keys\n",
+                restoreMs / importMs, restoreMs / importWithKeysMs);
     RegDeleteTreeW(HKEY_CURRENT_USER, base.c_str());
     DeleteFileW(listFile.c_str());
     DeleteFileW(regFile.c_str());
+    DeleteFileW(keysFile.c_str());
     return 0;
 }
