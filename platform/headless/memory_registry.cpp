@@ -3,13 +3,16 @@
 #include "platform/error.h"
 #include "platform/headless/folding_text_rules.h"
 
+#include <limits>
+
 namespace platform::headless {
 
 namespace {
 
 class MemoryKey : public RegistryKey {
 public:
-    explicit MemoryKey(const MemoryRegistry::Key& key) : key_(key) {}
+    MemoryKey(const MemoryRegistry::Key& key, const std::function<void(std::size_t)>& beforeRead)
+        : key_(key), beforeRead_(beforeRead) {}
 
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
@@ -18,8 +21,16 @@ public:
     }
 
     std::vector<StringValue> stringValues() override {
+        return stringValuesAt(0, std::numeric_limits<std::size_t>::max());
+    }
+
+    std::size_t valueCount() override { return key_.values.size(); }
+
+    std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
         std::vector<StringValue> values;
-        for (const auto& value : key_.values) {
+        for (std::size_t position = first; position < key_.values.size() && position - first < count; ++position) {
+            if (beforeRead_) beforeRead_(position);
+            const auto& value = key_.values[position];
             if (value.type == MemoryRegistry::Type::Dword)
                 values.push_back({value.name, std::nullopt, "Неверный тип данных значения \"" + value.name + "\""});
             else
@@ -39,6 +50,7 @@ public:
 
 private:
     const MemoryRegistry::Key& key_;
+    const std::function<void(std::size_t)>& beforeRead_;
 };
 
 }  // namespace
@@ -86,7 +98,7 @@ std::unique_ptr<RegistryKey> MemoryRegistry::openForRead(Hive hive, const std::s
     ++opens_;
     const Key* key = find(hive, path);
     if (!key) return nullptr;
-    return std::make_unique<MemoryKey>(*key);
+    return std::make_unique<MemoryKey>(*key, beforeRead);
 }
 
 }  // namespace platform::headless

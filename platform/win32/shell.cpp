@@ -1,5 +1,6 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
+#include "platform/win32/system_library.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -11,7 +12,8 @@ namespace {
 class Win32Shell : public Shell {
 public:
     void openHidden(const std::string& program, const std::string& parameters) override {
-        ShellExecuteW(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
+        static const auto shellExecute = systemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+        shellExecute(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
     }
 };
 
