@@ -1,5 +1,6 @@
 # A Windows program of the product: version resource, application manifest,
-# GUI subsystem and static linking, so that nothing has to ship beside it.
+# GUI subsystem and static linking, so that nothing has to ship beside it;
+# a release build is stripped and keeps only the code it calls.
 function(tilvar_windows_program target)
   cmake_parse_arguments(P "" "FILE_NAME;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
   set(TILVAR_FILE_NAME "${P_FILE_NAME}")
@@ -12,5 +13,5 @@ function(tilvar_windows_program target)
   get_filename_component(ext "${P_FILE_NAME}" EXT)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME "${base}" SUFFIX "${ext}")
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
-  target_link_options(${target} PRIVATE -static -municode)
+  target_link_options(${target} PRIVATE -static -municode $<$<CONFIG:Release>:-s -Wl,--gc-sections>)
 endfunction()
