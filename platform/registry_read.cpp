@@ -10,9 +10,11 @@ namespace platform {
 
 namespace {
 
-// Below this many values per thread a thread costs more than it saves.
-constexpr std::size_t kValuesPerThread = 2000;
-// Past this the registry, not the threads, sets the pace.
+// Starting a thread costs about as much as reading a few dozen values; under
+// Wine 1,000 values read four times as fast on four threads as on one.
+constexpr std::size_t kValuesPerThread = 250;
+// Past this the registry, not the threads, sets the pace: under Wine 16
+// threads read no faster than 8.
 constexpr unsigned kMostThreads = 8;
 
 }  // namespace

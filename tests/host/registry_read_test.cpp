@@ -118,8 +118,8 @@ TEST(RegistryRead, ThreadCountGrowsWithTheKeyUpToTheProcessors) {
         unsigned processors, threads;
     };
     const Case cases[] = {
-        {0, 8, 1},       {1999, 8, 1},     {4000, 8, 2},      {10000, 8, 5},
-        {100000, 4, 4},  {100000, 64, 8},  {100000, 1, 1},    {100000, 0, 1},
+        {0, 8, 1},      {499, 8, 1},     {500, 8, 2},     {1000, 8, 4},
+        {10000, 8, 8},  {100000, 4, 4},  {100000, 64, 8}, {100000, 1, 1}, {100000, 0, 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::readerThreads(c.values, c.processors), c.threads)
