@@ -36,6 +36,15 @@ public:
     virtual std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) = 0;
 };
 
+// A key opened for changing its values; closed when the object goes.
+class WritableKey : public RegistryKey {
+public:
+    // Creates or replaces a plain string value. Throws PlatformError.
+    virtual void writeString(const std::string& name, const std::string& data) = 0;
+    // False when there was no such value. Throws PlatformError when refused.
+    virtual bool removeValue(const std::string& name) = 0;
+};
+
 class Registry {
 public:
     virtual ~Registry() = default;
@@ -43,6 +52,12 @@ public:
     // be opened.
     virtual std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) = 0;
     bool keyExists(Hive hive, const std::string& path) { return openForRead(hive, path) != nullptr; }
+    // The key opened for writing, created with the keys above it when
+    // missing (an existing key keeps its contents). Throws PlatformError.
+    virtual std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) = 0;
+    // Removes the key with every key and value below it; false when there
+    // was no such key. Throws PlatformError when refused.
+    virtual bool removeTree(Hive hive, const std::string& path) = 0;
 };
 
 }  // namespace platform

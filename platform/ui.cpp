@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "error.h"
 #include "secret.h"
 #include "text.h"
 
@@ -21,8 +22,8 @@ MenuItem* findIn(std::vector<MenuItem>& items, const std::function<bool(const Me
 
 }  // namespace
 
-MenuItem* Menu::find(std::string_view name) {
-    return findIn(items, [&](const MenuItem& item) { return item.name == name; });
+MenuItem* Menu::find(int command) {
+    return findIn(items, [&](const MenuItem& item) { return item.command == command; });
 }
 
 MenuItem* Menu::findShortcut(const KeyEvent& event) {
@@ -33,11 +34,15 @@ MenuItem* Menu::findShortcut(const KeyEvent& event) {
     });
 }
 
-void Menu::setEnabled(std::string_view name, bool enabled) {
-    if (auto* item = find(name)) {
+void Menu::setEnabled(int command, bool enabled) {
+    if (auto* item = find(command)) {
         item->enabled = enabled;
         if (peer) peer->update(Aspect::Enabled, -1);
     }
+}
+
+void Menu::choose(Form& form, const MenuItem* item) {
+    if (item && item->enabled && item->onClick) form.dispatch(item->onClick);
 }
 
 // ---- Control ---------------------------------------------------------------
@@ -98,12 +103,10 @@ int Control::textWidth(std::string_view text) const {
     return 6 * static_cast<int>(platform::decodeUtf8(text).size());
 }
 
-void Control::userClick() {
-    if (onClick) onClick();
-}
+void Control::userClick() { form_.dispatch(onClick); }
 
 void Control::userKey(KeyEvent& event) {
-    if (onKeyDown) onKeyDown(event);
+    if (onKeyDown) form_.dispatch([&] { onKeyDown(event); });
 }
 
 void Control::notify(Aspect aspect, int index) const {
@@ -120,7 +123,7 @@ void CheckBox::setChecked(bool checked) {
 
 void CheckBox::userToggle() {
     checked_ = !checked_;
-    if (onClick) onClick();
+    form().dispatch(onClick);
 }
 
 void Edit::userSetText(std::string text) {
@@ -158,6 +161,10 @@ void ListControl::addRow(std::string text) {
     notify(Aspect::Rows);
 }
 
+void ListControl::drawItem(int row, Canvas& canvas, const Rect& rect, bool selected) {
+    if (onDrawItem) form().dispatch([&] { onDrawItem(row, canvas, rect, selected); });
+}
+
 void ListControl::setCurrent(int row) {
     if (row < -1 || row >= count()) row = -1;
     current_ = row;
@@ -187,18 +194,19 @@ int CheckList::checkedCount() const {
 
 void CheckList::userSelect(int row) {
     setCurrent(row);
-    if (onClick) onClick();
+    form().dispatch(onClick);
 }
 
 void CheckList::userToggle(int row) {
     if (row < 0 || row >= count()) return;
+    if (row != current()) setCurrent(row);
     setChecked(row, !checked(row));
-    if (onClickCheck) onClickCheck();
+    form().dispatch(onClickCheck);
 }
 
 void ComboBox::userChoose(int row) {
     setCurrent(row);
-    if (onCloseUp) onCloseUp();
+    form().dispatch(onCloseUp);
 }
 
 Grid::Grid(Form& form, Panel* parent, Rect bounds, std::vector<int> columnWidths, int rowHeight)
@@ -235,7 +243,7 @@ int ColorBox::swatch() const {
 void ColorBox::userChoose(int swatch) {
     if (swatch < 0 || swatch >= static_cast<int>(kSwatches.size())) return;
     color_ = kSwatches[static_cast<std::size_t>(swatch)];
-    if (onClick) onClick();
+    form().dispatch(onClick);
 }
 
 // ---- Form ------------------------------------------------------------------
@@ -276,18 +284,47 @@ void Form::close() {
     notify(Aspect::Visible);
 }
 
+void Form::setBoundary(Loop& loop, Dialogs& dialogs) {
+    loop_ = &loop;
+    dialogs_ = &dialogs;
+}
+
+void Form::dispatch(const std::function<void()>& handler) {
+    if (!loop_) {
+        if (handler) handler();
+        return;
+    }
+    try {
+        if (handler) handler();
+    } catch (const platform::PlatformError& error) {
+        try {
+            dialogs_->error(error.what());
+        } catch (const Closing&) {
+        }
+    } catch (const Closing&) {
+    }
+    if (loop_->closeRequested() && !loop_->waiting()) close();
+}
+
 void Form::userShown() {
     if (shown_) return;
     shown_ = true;
-    if (onShow) onShow();
+    dispatch(onShow);
+}
+
+void Form::userCloseRequest() {
+    if (onCloseRequest)
+        dispatch(onCloseRequest);
+    else
+        close();
 }
 
 void Form::userKey(KeyEvent& event) {
-    if (onKeyDown) onKeyDown(event);
+    if (onKeyDown) dispatch([&] { onKeyDown(event); });
     if (event.consumed || closed_) return;
     if (MenuItem* item = menu.findShortcut(event)) {
         event.consumed = true;
-        if (item->onClick) item->onClick();
+        Menu::choose(*this, item);
         return;
     }
     if (focused_ && focused_->enabled()) focused_->userKey(event);

@@ -65,7 +65,7 @@ public:
 };
 
 struct MenuItem {
-    std::string name;      // "opSave"
+    int command = 0;       // the program's command id, 0 for none
     std::string caption;   // "Сохранение"; "-" for a separator
     std::string shortcut;  // shown beside the caption, "Ctrl+S"
     int key = 0;           // the shortcut's key, 0 for none
@@ -75,18 +75,22 @@ struct MenuItem {
     std::vector<MenuItem> items;  // a submenu
 };
 
+class Form;
+
 class Menu {
 public:
     std::vector<MenuItem> items;
-    MenuItem* find(std::string_view name);
+    MenuItem* find(int command);
     // The enabled item whose shortcut the key is, or null.
     MenuItem* findShortcut(const KeyEvent& event);
-    void setEnabled(std::string_view name, bool enabled);
+    void setEnabled(int command, bool enabled);
+    // Runs an enabled item's handler as the form's event (null does nothing).
+    static void choose(Form& form, const MenuItem* item);
     Peer* peer = nullptr;
 };
-
-class Form;
 class Panel;
+class Loop;
+class Dialogs;
 
 enum class Kind { Label, Button, CheckBox, Edit, Panel, CheckList, ComboBox, StatusBar, Grid, RichText, ColorBox };
 
@@ -224,6 +228,8 @@ public:
     int current() const { return current_; }
     void setCurrent(int row);
     std::function<void(int row, Canvas&, const Rect&, bool selected)> onDrawItem;
+    // Paints one row through the owner's handler, as the form's event.
+    void drawItem(int row, Canvas& canvas, const Rect& rect, bool selected);
 
 protected:
     std::vector<std::string> rows_;
@@ -246,7 +252,8 @@ public:
 
     // The user moved the cursor (mouse or cursor keys): onClick follows.
     void userSelect(int row);
-    // The user clicked a tick box or pressed Space on the current row.
+    // The user clicked a tick box or pressed Space: the row becomes the
+    // current one before onClickCheck runs, as a click selects the row.
     void userToggle(int row);
     std::function<void()> onClickCheck;
 
@@ -344,10 +351,18 @@ public:
 
     // Input from the user or the native side.
     void userKey(KeyEvent& event);   // preview, menu shortcuts, then the focused control
-    void userClick() { if (onClick) onClick(); }
+    void userClick() { dispatch(onClick); }
     void userShown();
-    void userCloseRequest() { if (onCloseRequest) onCloseRequest(); else close(); }
+    void userCloseRequest();
     void userFocusChanged(Control* control) { focused_ = control; }
+
+    // Every event handler of the form and its controls runs through this.
+    // With a boundary set, a PlatformError ends the handler with the error
+    // box, a close request that came during a wait unwinds it (Closing), and
+    // the form closes once nothing waits any more; without one, failures
+    // pass to the caller.
+    void dispatch(const std::function<void()>& handler);
+    void setBoundary(Loop& loop, Dialogs& dialogs);
 
     void attach(Peer* peer) { peer_ = peer; }
     Peer* peer() const { return peer_; }
@@ -362,6 +377,8 @@ private:
     Control* focused_ = nullptr;
     bool enabled_ = true, closed_ = false, shown_ = false, busy_ = false;
     Peer* peer_ = nullptr;
+    Loop* loop_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
 };
 
 // Thrown out of a wait when the program has been asked to close while a

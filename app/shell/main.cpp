@@ -1,4 +1,4 @@
-#include "app/shell/TfmTilvar.h"
+#include "app/shell/main_window.h"
 #include "platform/win32/backends.h"
 
 // The composition root of Tilvar.exe: the real system behind every service.
@@ -21,7 +21,7 @@ int wmain() {
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
                               *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit};
 
-    tilvar::TfmTilvar window(services);
+    tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);
     return loop->run(window);
 }

@@ -9,14 +9,17 @@ namespace platform::headless {
 
 namespace {
 
-class MemoryKey : public RegistryKey {
+// Reads go through the registry each time, so a key held open sees the
+// changes made through another handle, as a real key does.
+template <typename Base>
+class MemoryKeyOf : public Base {
 public:
-    MemoryKey(const MemoryRegistry::Key& key, const std::function<void(std::size_t)>& beforeRead)
-        : key_(key), beforeRead_(beforeRead) {}
+    MemoryKeyOf(MemoryRegistry& registry, Hive hive, std::string path)
+        : registry_(registry), hive_(hive), path_(std::move(path)) {}
 
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
-        for (const auto& value : key_.values) names.push_back(value.name);
+        for (const auto& value : key().values) names.push_back(value.name);
         return names;
     }
 
@@ -24,13 +27,14 @@ public:
         return stringValuesAt(0, std::numeric_limits<std::size_t>::max());
     }
 
-    std::size_t valueCount() override { return key_.values.size(); }
+    std::size_t valueCount() override { return key().values.size(); }
 
     std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
         std::vector<StringValue> values;
-        for (std::size_t position = first; position < key_.values.size() && position - first < count; ++position) {
-            if (beforeRead_) beforeRead_(position);
-            const auto& value = key_.values[position];
+        const MemoryRegistry::Key& current = key();
+        for (std::size_t position = first; position < current.values.size() && position - first < count; ++position) {
+            if (registry_.beforeRead) registry_.beforeRead(position);
+            const auto& value = current.values[position];
             if (value.type == MemoryRegistry::Type::Dword)
                 values.push_back({value.name, std::nullopt, "Неверный тип данных значения \"" + value.name + "\""});
             else
@@ -40,20 +44,47 @@ public:
     }
 
     std::string readString(const std::string& name) override {
-        const auto found = key_.byName.find(FoldingTextRules::fold(name));
-        if (found == key_.byName.end()) throw PlatformError("Значение \"" + name + "\" не найдено");
-        const auto& value = key_.values[found->second];
+        const MemoryRegistry::Key& current = key();
+        const auto found = current.byName.find(FoldingTextRules::fold(name));
+        if (found == current.byName.end()) throw PlatformError("Значение \"" + name + "\" не найдено");
+        const auto& value = current.values[found->second];
         if (value.type == MemoryRegistry::Type::Dword)
             throw PlatformError("Неверный тип данных значения \"" + name + "\"");
         return value.data;
     }
 
-private:
-    const MemoryRegistry::Key& key_;
-    const std::function<void(std::size_t)>& beforeRead_;
+protected:
+    const MemoryRegistry::Key& key() const {
+        const MemoryRegistry::Key* found = registry_.find(hive_, path_);
+        if (!found) throw PlatformError("Раздел \"" + path_ + "\" удален");
+        return *found;
+    }
+
+    MemoryRegistry& registry_;
+    Hive hive_;
+    std::string path_;
 };
 
+using MemoryKey = MemoryKeyOf<RegistryKey>;
+
 }  // namespace
+
+class MemoryWritableKey : public MemoryKeyOf<WritableKey> {
+public:
+    using MemoryKeyOf::MemoryKeyOf;
+
+    void writeString(const std::string& name, const std::string& data) override {
+        key();
+        registry_.change(path_, name);
+        registry_.setValue(hive_, path_, name, data);
+    }
+
+    bool removeValue(const std::string& name) override {
+        key();
+        registry_.change(path_, name);
+        return registry_.removeValue(hive_, path_, name);
+    }
+};
 
 std::string MemoryRegistry::fold(Hive hive, const std::string& path) const {
     std::string trimmed = path;
@@ -89,6 +120,23 @@ void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::str
     }
 }
 
+bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::string& name) {
+    const auto it = keys_.find(fold(hive, path));
+    if (it == keys_.end()) return false;
+    Key& key = it->second;
+    const auto found = key.byName.find(FoldingTextRules::fold(name));
+    if (found == key.byName.end()) return false;
+    key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(found->second));
+    key.byName.clear();
+    for (std::size_t i = 0; i < key.values.size(); ++i) key.byName.emplace(FoldingTextRules::fold(key.values[i].name), i);
+    return true;
+}
+
+void MemoryRegistry::change(const std::string& path, const std::string& name) {
+    if (beforeChange) beforeChange(path, name);
+    ++changes_;
+}
+
 const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& path) const {
     const auto it = keys_.find(fold(hive, path));
     return it == keys_.end() ? nullptr : &it->second;
@@ -98,7 +146,23 @@ std::unique_ptr<RegistryKey> MemoryRegistry::openForRead(Hive hive, const std::s
     ++opens_;
     const Key* key = find(hive, path);
     if (!key) return nullptr;
-    return std::make_unique<MemoryKey>(*key, beforeRead);
+    return std::make_unique<MemoryKey>(*this, hive, path);
+}
+
+std::unique_ptr<WritableKey> MemoryRegistry::openForWrite(Hive hive, const std::string& path) {
+    ++opens_;
+    if (!find(hive, path)) {
+        change(path, {});
+        createKey(hive, path);
+    }
+    return std::make_unique<MemoryWritableKey>(*this, hive, path);
+}
+
+bool MemoryRegistry::removeTree(Hive hive, const std::string& path) {
+    if (!find(hive, path)) return false;
+    change(path, {});
+    removeKey(hive, path);
+    return true;
 }
 
 }  // namespace platform::headless

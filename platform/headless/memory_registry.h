@@ -37,14 +37,27 @@ public:
     // the one at this position: a test changes it there, as another
     // program would while the key is read.
     std::function<void(std::size_t position)> beforeRead;
+    // Removes one value; false when there was none.
+    bool removeValue(Hive hive, const std::string& path, const std::string& name);
+
+    // Runs before every change made through the interface, with the key's
+    // path and the value's name (empty for a key): a test throws from it
+    // to make the system refuse that change.
+    std::function<void(const std::string& path, const std::string& name)> beforeChange;
+    int changes() const { return changes_; }
 
     std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override;
+    std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) override;
+    bool removeTree(Hive hive, const std::string& path) override;
 
 private:
+    friend class MemoryWritableKey;
     std::string fold(Hive hive, const std::string& path) const;
+    void change(const std::string& path, const std::string& name);
 
     std::map<std::string, Key> keys_;  // by folded "hive\path"
     int opens_ = 0;
+    int changes_ = 0;
 };
 
 }  // namespace platform::headless

@@ -25,8 +25,7 @@ bool hasClass(HWND window, const wchar_t* name) {
 }
 
 void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
+    WNDCLASSEXW windowClass{sizeof(WNDCLASSEXW)};
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -137,7 +136,7 @@ void FormPeer::build() {
     scale_ = Scale(windowDpi(window));
     fonts_ = std::make_unique<FontSet>(scale_.dpi());
     tooltip_ = std::make_unique<Tooltip>(window, scale_, fonts_->tip());
-    if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, window);
+    if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, *form_, window);
     makeShownControls();
     form_->attach(this);
     fitClientArea();
@@ -255,8 +254,7 @@ void FormPeer::fitClientArea() {
 
 void FormPeer::centre() {
     const HWND owner = GetWindow(hwnd(), GW_OWNER);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
+    MONITORINFO monitor{sizeof(MONITORINFO)};
     GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT area = dialog_ ? monitor.rcMonitor : monitor.rcWork;
     RECT window{};

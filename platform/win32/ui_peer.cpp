@@ -159,7 +159,7 @@ LRESULT ControlPeer::shared(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CONTEXTMENU:
             if (control_ && control_->popupMenu) {
-                runPopupMenu(*control_->popupMenu, hwnd(), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                runPopupMenu(*control_->popupMenu, control_->form(), hwnd(), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 return 0;
             }
             break;

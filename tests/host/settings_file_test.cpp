@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/settings_file.h"
+#include "app/settings/settings_file.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text.h"
@@ -119,15 +119,15 @@ TEST(SettingsFile, OnlyTheFirstSectionAndKeyOfANameCount) {
 
 TEST(SettingsFile, MissingFileGivesEveryDefault) {
     IniFile ini;
-    const Settings s = ReadSettings(ini.file);
-    EXPECT_TRUE(s.MemoPass);
-    EXPECT_TRUE(s.Report);
-    EXPECT_FALSE(s.NoName || s.NoPath || s.DelName || s.DelPath || s.Prompt);
-    EXPECT_EQ(s.NoExists, 255u);
-    EXPECT_EQ(s.NoReg, 255u);
-    EXPECT_EQ(s.InitialDir, "");
-    EXPECT_EQ(s.FileName, "Bases.ib");
-    EXPECT_EQ(s.Update, TILVAR_UPDATE_URL);
+    const Settings s = readSettings(ini.file);
+    EXPECT_TRUE(s.rememberPasswords);
+    EXPECT_TRUE(s.showReport);
+    EXPECT_FALSE(s.keepTitles || s.keepPaths || s.deleteByTitle || s.deleteByPath || s.confirmDelete);
+    EXPECT_EQ(s.missingFolderColor, 255u);
+    EXPECT_EQ(s.unreachableColor, 255u);
+    EXPECT_EQ(s.listFolder, "");
+    EXPECT_EQ(s.listFileName, "Bases.ib");
+    EXPECT_EQ(s.updateAddress, TILVAR_UPDATE_URL);
 }
 
 TEST(SettingsFile, EveryKeyIsReadFromItsOwnSection) {
@@ -136,15 +136,15 @@ TEST(SettingsFile, EveryKeyIsReadFromItsOwnSection) {
         "[Options]\r\nNoExists=$FF0000\r\nNoReg=100\r\nUpdate=\r\nMemoPass=0\r\n"
         "[Setup]\r\nMemoPass=0\r\nNoName=1\r\nNoPath=1\r\nDelName=1\r\nDelPath=1\r\nPrompt=2\r\nReport=0\r\n"
         "InitialDir= D:\\Списки\\ \r\nFileName=\"Мои базы.ib\"\r\nNoReg=0\r\n");
-    const Settings s = ReadSettings(ini.file);
-    EXPECT_FALSE(s.MemoPass);
-    EXPECT_TRUE(s.NoName && s.NoPath && s.DelName && s.DelPath && s.Prompt);
-    EXPECT_FALSE(s.Report);
-    EXPECT_EQ(s.NoExists, 0xFF0000u);
-    EXPECT_EQ(s.NoReg, 100u);
-    EXPECT_EQ(s.InitialDir, "D:\\Списки\\");
-    EXPECT_EQ(s.FileName, "Мои базы.ib");
-    EXPECT_EQ(s.Update, "");  // present and empty: the updater is not started
+    const Settings s = readSettings(ini.file);
+    EXPECT_FALSE(s.rememberPasswords);
+    EXPECT_TRUE(s.keepTitles && s.keepPaths && s.deleteByTitle && s.deleteByPath && s.confirmDelete);
+    EXPECT_FALSE(s.showReport);
+    EXPECT_EQ(s.missingFolderColor, 0xFF0000u);
+    EXPECT_EQ(s.unreachableColor, 100u);
+    EXPECT_EQ(s.listFolder, "D:\\Списки\\");
+    EXPECT_EQ(s.listFileName, "Мои базы.ib");
+    EXPECT_EQ(s.updateAddress, "");  // present and empty: the updater is not started
 }
 
 TEST(SettingsFile, WritingChangesOnlyItsKeyAndKeepsTheRestByteForByte) {
@@ -225,25 +225,25 @@ TEST(SettingsFile, WhatTheFileCannotGiveBackIsRefusedNotMangled) {
 TEST(SettingsFile, OptionsAreWrittenAllNineInOrderAndReadBackAlike) {
     IniFile ini;
     Settings s;
-    s.MemoPass = false;
-    s.NoPath = true;
-    s.Prompt = true;
-    s.NoExists = 0xFF0000;
-    s.NoReg = 100;
-    EXPECT_TRUE(WriteOptions(ini.file, s));
+    s.rememberPasswords = false;
+    s.keepPaths = true;
+    s.confirmDelete = true;
+    s.missingFolderColor = 0xFF0000;
+    s.unreachableColor = 100;
+    EXPECT_TRUE(writeOptions(ini.file, s));
     EXPECT_EQ(ini.text(),
               "[Setup]\r\nMemoPass=0\r\nNoName=0\r\nNoPath=1\r\nDelName=0\r\nDelPath=0\r\nPrompt=1\r\nReport=1\r\n"
               "[Options]\r\nNoExists=16711680\r\nNoReg=100\r\n");
-    const Settings back = ReadSettings(ini.file);
-    EXPECT_EQ(std::tie(back.MemoPass, back.NoName, back.NoPath, back.DelName, back.DelPath, back.Prompt, back.Report,
-                       back.NoExists, back.NoReg),
-              std::tie(s.MemoPass, s.NoName, s.NoPath, s.DelName, s.DelPath, s.Prompt, s.Report, s.NoExists, s.NoReg));
+    const Settings back = readSettings(ini.file);
+    EXPECT_EQ(std::tie(back.rememberPasswords, back.keepTitles, back.keepPaths, back.deleteByTitle, back.deleteByPath, back.confirmDelete, back.showReport,
+                       back.missingFolderColor, back.unreachableColor),
+              std::tie(s.rememberPasswords, s.keepTitles, s.keepPaths, s.deleteByTitle, s.deleteByPath, s.confirmDelete, s.showReport, s.missingFolderColor, s.unreachableColor));
 }
 
 TEST(SettingsFile, OptionsStopAtTheFirstKeyThatCannotBeWritten) {
     IniFile ini;
     ini.store.failCommit = true;
-    EXPECT_FALSE(WriteOptions(ini.file, Settings{}));
+    EXPECT_FALSE(writeOptions(ini.file, Settings{}));
     EXPECT_EQ(ini.messages().size(), 1u);
     EXPECT_EQ(ini.store.files.count(kPath), 0u);
 }

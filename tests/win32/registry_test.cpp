@@ -240,3 +240,25 @@ TEST_F(RegistryTest, LocalMachineHiveIsTheMachines) {
 }
 
 }  // namespace
+
+TEST_F(RegistryTest, WritesCreateKeysReplaceValuesAndRemoveTrees) {
+    const std::string below = narrow(path_) + "\\Новая\\База";
+    {
+        const auto key = registry_->openForWrite(Hive::CurrentUser, below);
+        key->writeString("C:\\1С\\Склад\\", "Склад");
+        key->writeString("c:\\1с\\склад\\", "Склад 2");  // one value, letter case aside
+        EXPECT_TRUE(key->removeValue("C:\\Other\\") == false);
+    }
+    const auto read = registry_->openForRead(Hive::CurrentUser, below);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->readString("C:\\1С\\Склад\\"), "Склад 2");
+    EXPECT_EQ(read->valueNames().size(), 1u);
+    // An existing key keeps what it holds when opened for writing again.
+    EXPECT_EQ(registry_->openForWrite(Hive::CurrentUser, below)->valueNames().size(), 1u);
+    EXPECT_TRUE(registry_->openForWrite(Hive::CurrentUser, below)->removeValue("C:\\1С\\Склад\\"));
+
+    EXPECT_TRUE(registry_->removeTree(Hive::CurrentUser, narrow(path_) + "\\Новая"));
+    EXPECT_EQ(registry_->openForRead(Hive::CurrentUser, below), nullptr);
+    EXPECT_FALSE(registry_->removeTree(Hive::CurrentUser, narrow(path_) + "\\Новая"));
+    EXPECT_NE(open(), nullptr);  // the key above stays
+}

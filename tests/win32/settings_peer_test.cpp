@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/shell/settings_file.h"
+#include "app/settings/settings_file.h"
 #include "peers.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text.h"
@@ -109,16 +109,16 @@ TEST_F(SettingsPeer, FileWrittenByTheProfileApiReadsAlike) {
         EXPECT_EQ(file_.readText(e.section, e.key), peerRead(e.section, e.key)) << e.key;
     }
     EXPECT_EQ(ourKeys("Passwords"), peerKeys("Passwords"));
-    const tilvar::Settings s = tilvar::ReadSettings(file_);
-    EXPECT_TRUE(s.Prompt);
-    EXPECT_EQ(s.NoExists, 0xFF0000u);
-    EXPECT_EQ(s.FileName, "Базы «Бухгалтерия» № 2.ib");
+    const tilvar::Settings s = tilvar::readSettings(file_);
+    EXPECT_TRUE(s.confirmDelete);
+    EXPECT_EQ(s.missingFolderColor, 0xFF0000u);
+    EXPECT_EQ(s.listFileName, "Базы «Бухгалтерия» № 2.ib");
 }
 
 TEST_F(SettingsPeer, FileWeWriteReadsAlikeThroughTheProfileApi) {
     for (const Entry& e : kEntries) ASSERT_TRUE(file_.write(e.section, e.key, e.value)) << e.key;
     ASSERT_TRUE(file_.write("setup", "initialdir", "D:\\Другие\\"));  // the same key, letter case aside
-    ASSERT_TRUE(tilvar::WriteOptions(file_, tilvar::Settings{}));
+    ASSERT_TRUE(tilvar::writeOptions(file_, tilvar::Settings{}));
     peerFlush();
     for (const Entry& e : kEntries) {
         if (e.key != "InitialDir" && e.key != "NoExists" && e.key != "Prompt") {

@@ -1,7 +1,7 @@
 // The password prompt on the real window, for a screenshot and keys under
 // Wine, which knows only the running account: the accounts, the registry and
 // the logon are made up, the window, its loop and its boxes are real.
-#include "app/shell/TfmTilvar.h"
+#include "app/shell/main_window.h"
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
@@ -58,8 +58,8 @@ int wmain() {
 
     tilvar::Services services{registry,   accounts,  files,     shell,      rules, fileStore,
                               protection, clipboard, processes, background, *loop, *dialogs, *toolkit};
-    tilvar::TfmTilvar window(services);
+    tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);
-    window.cbUsers.userChoose(1);
+    window.accountSelector.userChoose(1);
     return loop->run(window);
 }

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/shell/settings.h"
+#include "app/settings/settings.h"
 #include "platform/file_store.h"
 #include "platform/ui.h"
 
@@ -40,9 +40,9 @@ private:
 };
 
 // Every setting, in the order the program reads them at start-up.
-Settings ReadSettings(const SettingsFile& file);
+Settings readSettings(const SettingsFile& file);
 // The nine options of the setup dialog, in their order; stops at the first
 // key that cannot be written.
-bool WriteOptions(SettingsFile& file, const Settings& settings);
+bool writeOptions(SettingsFile& file, const Settings& settings);
 
 }  // namespace tilvar

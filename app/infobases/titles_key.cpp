@@ -1,22 +1,25 @@
-#include "titles_list.h"
+#include "titles_key.h"
 
 #include <algorithm>
+#include <thread>
 
+#include "platform/registry_read.h"
 
 namespace tilvar {
 
-TitlesRead ReadTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root) {
+TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
+                      const std::optional<AccountRoot>& root, unsigned threads) {
     TitlesRead read;
     if (!root) return read;
-    auto key = registry.openForRead(root->hive, root->titlesKey());
+    auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
     if (!key) return read;
     struct Row {
         std::string sortKey;
         InfobaseEntry entry;
     };
+    if (threads == 0) threads = platform::readerThreads(key->valueCount(), std::thread::hardware_concurrency());
     std::vector<Row> rows;
-    for (auto& value : key->stringValues()) {
+    for (auto& value : platform::readStringValues(*key, threads)) {
         if (!value.data) {
             read.errors.push_back(std::move(value.error));
             continue;

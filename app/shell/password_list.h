@@ -12,14 +12,14 @@ namespace tilvar {
 
 // The hidden list of remembered passwords (Ctrl+Alt+Shift+F7): every
 // account of the settings file's section with the password stored for it.
-class TUsersPasswordsPanel : public ui::Panel {
+class PasswordList : public ui::Panel {
 public:
-    TUsersPasswordsPanel(ui::Form& form, platform::DataProtection& protection, platform::Clipboard& clipboard);
+    PasswordList(ui::Form& form, platform::DataProtection& protection, platform::Clipboard& clipboard);
 
-    ui::Label lbTitle;
-    ui::RichText reUsersPasswords;
-    ui::Button btClose;
-    ui::Button btToClipboard;
+    ui::Label heading;
+    ui::RichText passwords;
+    ui::Button closeButton;
+    ui::Button copyButton;
 
     // Replaces the list with the section's names and stored values; a value
     // that does not unprotect here shows as no password.
@@ -27,8 +27,7 @@ public:
     // Drops the passwords from the list once it is hidden.
     void clearList();
 
-    void btCloseClick();
-    void btToClipboardClick();
+    void copyToClipboard();
 
 private:
     platform::DataProtection& protection_;
@@ -37,10 +36,10 @@ private:
 
 // "name password" lines joined by CR LF, the passwords starting in one
 // column one place after the longest name (counted in characters).
-std::string AlignedPasswords(const std::vector<std::pair<std::string, std::string>>& namesAndPasswords);
+std::string alignedPasswords(const std::vector<std::pair<std::string, std::string>>& namesAndPasswords);
 
 // The text as a rich text document in Courier 8 pt with the Russian
 // character set (204).
-std::string RussianRichText(std::string_view text);
+std::string russianRichText(std::string_view text);
 
 }  // namespace tilvar

@@ -204,34 +204,34 @@ bool SettingsFile::write(const std::string& section, const std::string& key, con
     return false;
 }
 
-Settings ReadSettings(const SettingsFile& file) {
+Settings readSettings(const SettingsFile& file) {
     Settings s;  // starts with every default
-    s.MemoPass = file.readBool("Setup", "MemoPass", s.MemoPass);
-    s.NoName = file.readBool("Setup", "NoName", s.NoName);
-    s.NoPath = file.readBool("Setup", "NoPath", s.NoPath);
-    s.DelName = file.readBool("Setup", "DelName", s.DelName);
-    s.DelPath = file.readBool("Setup", "DelPath", s.DelPath);
-    s.Prompt = file.readBool("Setup", "Prompt", s.Prompt);
-    s.Report = file.readBool("Setup", "Report", s.Report);
-    s.NoExists = file.readColor("Options", "NoExists", s.NoExists);
-    s.NoReg = file.readColor("Options", "NoReg", s.NoReg);
-    s.InitialDir = file.readText("Setup", "InitialDir").value_or(s.InitialDir);
-    s.FileName = file.readText("Setup", "FileName").value_or(s.FileName);
-    s.Update = file.readText("Options", "Update").value_or(s.Update);
+    s.rememberPasswords = file.readBool("Setup", "MemoPass", s.rememberPasswords);
+    s.keepTitles = file.readBool("Setup", "NoName", s.keepTitles);
+    s.keepPaths = file.readBool("Setup", "NoPath", s.keepPaths);
+    s.deleteByTitle = file.readBool("Setup", "DelName", s.deleteByTitle);
+    s.deleteByPath = file.readBool("Setup", "DelPath", s.deleteByPath);
+    s.confirmDelete = file.readBool("Setup", "Prompt", s.confirmDelete);
+    s.showReport = file.readBool("Setup", "Report", s.showReport);
+    s.missingFolderColor = file.readColor("Options", "NoExists", s.missingFolderColor);
+    s.unreachableColor = file.readColor("Options", "NoReg", s.unreachableColor);
+    s.listFolder = file.readText("Setup", "InitialDir").value_or(s.listFolder);
+    s.listFileName = file.readText("Setup", "FileName").value_or(s.listFileName);
+    s.updateAddress = file.readText("Options", "Update").value_or(s.updateAddress);
     return s;
 }
 
-bool WriteOptions(SettingsFile& file, const Settings& settings) {
+bool writeOptions(SettingsFile& file, const Settings& settings) {
     const auto flag = [](bool on) { return std::string(on ? "1" : "0"); };
     const std::pair<const char*, std::string> setup[] = {
-        {"MemoPass", flag(settings.MemoPass)}, {"NoName", flag(settings.NoName)},   {"NoPath", flag(settings.NoPath)},
-        {"DelName", flag(settings.DelName)},   {"DelPath", flag(settings.DelPath)}, {"Prompt", flag(settings.Prompt)},
-        {"Report", flag(settings.Report)},
+        {"MemoPass", flag(settings.rememberPasswords)}, {"NoName", flag(settings.keepTitles)},   {"NoPath", flag(settings.keepPaths)},
+        {"DelName", flag(settings.deleteByTitle)},   {"DelPath", flag(settings.deleteByPath)}, {"Prompt", flag(settings.confirmDelete)},
+        {"Report", flag(settings.showReport)},
     };
     for (const auto& [key, value] : setup)
         if (!file.write("Setup", key, value)) return false;
-    return file.write("Options", "NoExists", std::to_string(settings.NoExists)) &&
-           file.write("Options", "NoReg", std::to_string(settings.NoReg));
+    return file.write("Options", "NoExists", std::to_string(settings.missingFolderColor)) &&
+           file.write("Options", "NoReg", std::to_string(settings.unreachableColor));
 }
 
 }  // namespace tilvar

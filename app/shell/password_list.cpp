@@ -1,4 +1,4 @@
-#include "passwords_panel.h"
+#include "password_list.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -42,39 +42,36 @@ void appendRich(std::string& rtf, char32_t c) {
 
 }  // namespace
 
-TUsersPasswordsPanel::TUsersPasswordsPanel(ui::Form& form, platform::DataProtection& protection,
-                                           platform::Clipboard& clipboard)
+PasswordList::PasswordList(ui::Form& form, platform::DataProtection& protection, platform::Clipboard& clipboard)
     : ui::Panel(form, nullptr, {56, 56, 249, 177}),
-      lbTitle(form, this, {10, 10, 229, 13}, "Пользователи системы и их пароли", ui::LabelStyle{.centered = true}),
-      reUsersPasswords(form, this, {16, 32, 217, 105}),
-      btClose(form, this, {15, 144, 75, 25}, "Закрыть"),
-      btToClipboard(form, this, {96, 144, 137, 25}, "В буфер обмена"),
+      heading(form, this, {10, 10, 229, 13}, "Пользователи системы и их пароли", ui::LabelStyle{.centered = true}),
+      passwords(form, this, {16, 32, 217, 105}),
+      closeButton(form, this, {15, 144, 75, 25}, "Закрыть"),
+      copyButton(form, this, {96, 144, 137, 25}, "В буфер обмена"),
       protection_(protection),
       clipboard_(clipboard) {
-    btClose.onClick = [this] { btCloseClick(); };
-    btToClipboard.onClick = [this] { btToClipboardClick(); };
+    closeButton.onClick = [this] { hide(); };
+    copyButton.onClick = [this] { copyToClipboard(); };
 }
 
-void TUsersPasswordsPanel::fill(const std::vector<std::pair<std::string, std::string>>& stored) {
+void PasswordList::fill(const std::vector<std::pair<std::string, std::string>>& stored) {
     std::vector<std::pair<std::string, std::string>> recalled;
     recalled.reserve(stored.size());
-    for (const auto& [name, value] : stored) recalled.emplace_back(name, RecallRememberedPassword(protection_, value));
-    reUsersPasswords.setText(AlignedPasswords(recalled));
+    for (const auto& [name, value] : stored) recalled.emplace_back(name, recallRememberedPassword(protection_, value));
+    passwords.setText(alignedPasswords(recalled));
     for (auto& entry : recalled) platform::wipe(entry.second);
 }
 
-void TUsersPasswordsPanel::clearList() { reUsersPasswords.setText({}); }
+void PasswordList::clearList() { passwords.setText({}); }
 
-void TUsersPasswordsPanel::btCloseClick() { hide(); }
-
-void TUsersPasswordsPanel::btToClipboardClick() {
+void PasswordList::copyToClipboard() {
     // The whole text is copied, and stays selected so the user sees what went.
-    reUsersPasswords.selectAll();
-    const platform::Secret rtf(RussianRichText(reUsersPasswords.text()));
-    clipboard_.putText(rtf.str(), reUsersPasswords.text());
+    passwords.selectAll();
+    const platform::Secret rtf(russianRichText(passwords.text()));
+    clipboard_.putText(rtf.str(), passwords.text());
 }
 
-std::string AlignedPasswords(const std::vector<std::pair<std::string, std::string>>& namesAndPasswords) {
+std::string alignedPasswords(const std::vector<std::pair<std::string, std::string>>& namesAndPasswords) {
     std::size_t widest = 0, bytes = 0;
     for (const auto& [name, password] : namesAndPasswords) {
         widest = std::max(widest, lengthOf(name));
@@ -90,7 +87,7 @@ std::string AlignedPasswords(const std::vector<std::pair<std::string, std::strin
     return text;
 }
 
-std::string RussianRichText(std::string_view text) {
+std::string russianRichText(std::string_view text) {
     std::string rtf = "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset204 Courier;}}"
                       "\\uc1\\f0\\fs16 ";
     rtf.reserve(rtf.size() + text.size() * 12 + 1);

@@ -7,24 +7,20 @@
 
 namespace tilvar {
 
-inline constexpr const char* kTitlesKey = "Software\\1C\\1Cv7\\7.7\\Titles";
-inline constexpr const char* kInfobaseKeyPrefix = "Software\\1C\\1Cv7\\7.7\\";
-
 // Where an account's keys are reached: the running account through its own
 // hive, every other one through its loaded hive under HKEY_USERS.
 struct AccountRoot {
     platform::Hive hive = platform::Hive::CurrentUser;
     std::string prefix;  // empty, or the SID and one backslash
 
-    std::string titlesKey() const { return prefix + kTitlesKey; }
     std::string key(const std::string& relative) const { return prefix + relative; }
 };
 
 // None for an account without a SID: with an empty prefix its keys would
 // be looked for directly under HKEY_USERS, which belongs to nobody.
-std::optional<AccountRoot> AccountRootOf(const AccountEntry& account, const std::string& currentUser);
+std::optional<AccountRoot> accountRootOf(const AccountEntry& account, const std::string& currentUser);
 
 // The running account, or an account whose hive is loaded now.
-bool IsReachable(platform::Registry& registry, const AccountEntry& account, const std::string& currentUser);
+bool isReachable(platform::Registry& registry, const AccountEntry& account, const std::string& currentUser);
 
 }  // namespace tilvar
