@@ -1,10 +1,10 @@
 #include "platform/registry_read.h"
 
 #include <algorithm>
-#include <exception>
 #include <iterator>
 #include <limits>
-#include <thread>
+
+#include "platform/parallel_runs.h"
 
 namespace platform {
 
@@ -31,27 +31,12 @@ std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads) {
     if (threads == 1) return key.stringValues();
 
     std::vector<std::vector<StringValue>> runs(threads);
-    std::vector<std::exception_ptr> failures(threads);
-    const auto readRun = [&](unsigned run) {
-        const std::size_t first = count * run / threads;
-        // The last run goes on to the key's end, taking values added meanwhile as one pass would.
-        const std::size_t length = run + 1 == threads ? std::numeric_limits<std::size_t>::max()
-                                                      : count * (run + 1) / threads - first;
-        try {
-            runs[run] = key.stringValuesAt(first, length);
-        } catch (...) {
-            failures[run] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned run = 1; run < threads; ++run) helpers.emplace_back(readRun, run);
-        readRun(0);
-    }
-    // The failure one pass would have met first.
-    for (const auto& failure : failures)
-        if (failure) std::rethrow_exception(failure);
-
+    forEachRun(count, threads, [&](unsigned run, std::size_t first, std::size_t end) {
+        // The last run goes on to the key's end, taking values added
+        // meanwhile as one pass would.
+        const bool last = run + 1 == threads;
+        runs[run] = key.stringValuesAt(first, last ? std::numeric_limits<std::size_t>::max() : end - first);
+    });
     std::vector<StringValue> values = std::move(runs[0]);
     for (unsigned run = 1; run < threads; ++run) {
         values.insert(values.end(), std::make_move_iterator(runs[run].begin()), std::make_move_iterator(runs[run].end()));

@@ -20,13 +20,28 @@ bare=$(windows_path "$bin/tilvar_bare_window.exe")
 timer() { wine "$bin/tilvar_start_timer.exe" "$@"; }
 
 xvfb_start
-sizes=(0 1000 10000 100000)
+declare -A times
+record() { times[$1]+="$2 "; }
+
+# First paint, before the large keys are made: a wine server still busy
+# with those would slow whichever program runs beside it.
+tilvar_prefix "$TILVAR_WORK/prefix-0"
+reg_delete "$TILVAR_TITLES_KEY"
+for ((run = 1; run <= runs; run++)); do
+  read -r ms kib < <(timer paint Tilvar "\"$tilvar\"") || die "Tilvar did not paint its window"
+  record paint-tilvar "$ms"
+  read -r ms kib < <(timer paint 'Tilvar bare window' "\"$bare\"") || die "the bare window did not paint"
+  record paint-bare "$ms"
+  record memory-bare "$kib"
+done
+note "first paint measured"
+
+sizes=(1000 10000 100000)
 declare -A prefix
 for n in "${sizes[@]}"; do
   tilvar_prefix "$TILVAR_WORK/prefix-$n"
   prefix[$n]=$WINEPREFIX
   reg_delete "$TILVAR_TITLES_KEY"
-  ((n)) || continue
   # Titles in another order than the paths, as in a real list.
   perl -e '
     my $n = shift;
@@ -38,19 +53,9 @@ for n in "${sizes[@]}"; do
 done
 
 export_file=$(windows_path "$TILVAR_WORK/export.reg")
-declare -A times
-record() { times[$1]+="$2 "; }
 for ((run = 1; run <= runs; run++)); do
   for n in "${sizes[@]}"; do
     export WINEPREFIX=${prefix[$n]}
-    if ((n == 0)); then
-      read -r ms kib < <(timer paint Tilvar "\"$tilvar\"") || die "Tilvar did not paint its window"
-      record paint-tilvar "$ms"
-      read -r ms kib < <(timer paint 'Tilvar bare window' "\"$bare\"") || die "the bare window did not paint"
-      record paint-bare "$ms"
-      record memory-bare "$kib"
-      continue
-    fi
     read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
       die "Tilvar did not show $n infobases"
     record "tilvar-$n" "$ms"
