@@ -27,8 +27,10 @@ struct TitlesRead {
 };
 
 // The account's Titles key, sorted for display. A missing key (or a hive
-// that is not loaded) reads as an empty list; a value that is not a string
-// is left out and named in `errors`, so rows and paths stay parallel.
+// that is not loaded) reads as an empty list; a key that cannot be opened
+// or read otherwise throws PlatformError, as an empty list would pass for
+// the account's. A value that is not a string is left out and named in
+// `errors`, so rows and paths stay parallel.
 // A large key is read by several threads, as many as its size and the
 // machine's processors call for unless `threads` says how many.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,

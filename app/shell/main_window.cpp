@@ -4,8 +4,11 @@
 #include "app/actions/save.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
+#include "app/shell/about_window.h"
+#include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
+#include "platform/error.h"
 #include "app/accounts/profile_holders.h"
 
 namespace tilvar {
@@ -120,13 +123,13 @@ std::function<void()> MainWindow::handlerOf(Command command) {
         case Command::Exit: return [this] { closeRequest(); };
         case Command::Save: return [this] { runAction(saveMarked); };
         case Command::Setup: return [this] { editSettings(); };
+        case Command::About: return [this] { showAbout(*this, services_); };
+        case Command::Help: return [this] { showHelp(*this, services_); };
         case Command::Restore:
         case Command::Transfer:
         case Command::Delete:
         case Command::Add:
         case Command::Edit:
-        case Command::About:
-        case Command::Help:
             return {};
         default:
             if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
@@ -163,7 +166,8 @@ void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
 void MainWindow::start() {
     currentUser_ = services_.accounts.currentUserName();
     currentDomain_ = services_.accounts.currentUserDomain();
-    settings_ = readSettings(settingsFile_);
+    const SettingsValues stored = settingsFile_.readAtStartUp();
+    settings_ = readSettings(stored);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
     openListDialog.initialDir = saveListDialog.initialDir;
@@ -173,7 +177,8 @@ void MainWindow::start() {
     accountSelector.setRows(accounts_.names());
     const int own = accounts_.find(currentUser_, services_.textRules);
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
-    for (int i = 0; i < accounts_.size(); ++i) accounts_.setRememberedPassword(i, passwords_.recall(accounts_.at(i).name));
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
 
     startingUp_ = true;
     struct StartUpFlag {
@@ -243,7 +248,7 @@ void MainWindow::editSettings() {
 
 void MainWindow::showPasswordList() {
     if (visibleOverlay()) return;
-    const auto stored = settingsFile_.readSection("Passwords");
+    const auto stored = settingsFile_.read().readSection("Passwords");
     if (stored.empty()) return;
     passwordList.fill(stored);
     passwordList.show();
@@ -307,8 +312,15 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 void MainWindow::readList(const std::string& name) {
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
-    TitlesRead read =
-        readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    TitlesRead read;
+    try {
+        read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    } catch (const platform::PlatformError& error) {
+        // The list stays empty, and the switch goes on so that the status
+        // line and the path line say so.
+        services_.dialogs.error(error.what());
+        return;
+    }
     shown_.load(std::move(read.entries));
     if (!read.errors.empty()) {
         std::string text;

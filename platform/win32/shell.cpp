@@ -9,11 +9,21 @@ namespace platform::win32 {
 
 namespace {
 
+// The shell library is large and nothing before the first window needs it.
+decltype(ShellExecuteW)* shellExecute() {
+    static const auto function = systemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    return function;
+}
+
 class Win32Shell : public Shell {
 public:
     void openHidden(const std::string& program, const std::string& parameters) override {
-        static const auto shellExecute = systemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
-        shellExecute(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
+        shellExecute()(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
+    }
+
+    void openAddress(const std::string& address, bool activate) override {
+        shellExecute()(nullptr, L"open", widen(address).c_str(), nullptr, nullptr,
+                       activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     }
 };
 

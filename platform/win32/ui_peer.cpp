@@ -103,6 +103,9 @@ void ControlPeer::update(ui::Aspect aspect, int index) {
         case ui::Aspect::Focus:
             if (control_->showing() && control_->enabled()) SetFocus(hwnd());
             return;
+        case ui::Aspect::Place:
+            place();
+            return;
         case ui::Aspect::Front:
             SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
