@@ -19,6 +19,14 @@ public:
         : owner_(owner), hive_(hive), path_(std::move(path)), id_(owner.idOf(hive_, path_)) {}
 
     std::vector<platform::StringValue> stringValues() override { return owner_.valuesOf(hive_, path_, id_); }
+    std::size_t valueCount() override { return stringValues().size(); }
+    std::vector<platform::StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
+        std::vector<platform::StringValue> values = stringValues();
+        if (first >= values.size()) return {};
+        const auto begin = values.begin() + static_cast<std::ptrdiff_t>(first);
+        return {std::make_move_iterator(begin),
+                std::make_move_iterator(begin + static_cast<std::ptrdiff_t>(std::min(count, values.size() - first)))};
+    }
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
         for (auto& value : stringValues()) names.push_back(std::move(value.name));
