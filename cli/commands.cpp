@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -81,7 +82,13 @@ private:
             case UserChoice::Kind::Named: break;
         }
         std::vector<std::string> names;
-        for (const auto& name : invocation_.users.names) names.push_back(chosenAccount(name));
+        // An account named twice is run once: Save would write its section twice.
+        for (const auto& name : invocation_.users.names) {
+            const std::string account = chosenAccount(name);
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& known) { return system_.rules.equalNoCase(known, account); }))
+                names.push_back(account);
+        }
         return names;
     }
 

@@ -98,6 +98,15 @@ TEST(CommandLine, SharedSectionGoesToEveryChosenAccountUnderItsOwnName) {
     EXPECT_EQ(m.processes.quitPosted.size(), 1u);
 }
 
+TEST(CommandLine, SaveWritesEachChosenAccountOnceAndEverythingWithoutAFilter) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("admin", "C:\\ЗП\\", "Зарплата");
+    EXPECT_EQ(m.run({"save", "C:\\all.ib", "/users:me,ADMIN"}), kDone);
+    EXPECT_EQ(m.fileStore.files["C:\\all.ib"],
+              *platform::toCp1251("*admin\r\nC:\\ЗП\\\r\nЗарплата\r\nD:\\Склад\\\r\nСклад\r\n"));
+}
+
 TEST(CommandLine, AnUnreachableAccountIsToldAndTheOthersAreDone) {
     Machine m;
     m.entry("admin", "D:\\Склад\\", "Склад");
