@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -20,6 +22,16 @@ using Clock = std::chrono::steady_clock;
 constexpr wchar_t kUserAgent[] = L"Mozilla/3.0 (compatible; Indy Library)";
 constexpr wchar_t kHeaders[] = L"Accept: text/html, */*\r\nContent-Type: text/html\r\n";
 constexpr DWORD kBlock = 256 * 1024;
+constexpr std::size_t kQueuedBlocks = 16;  // how far the line may run ahead of the disk
+
+struct Handles {
+    HINTERNET session = nullptr, connection = nullptr, request = nullptr;
+    ~Handles() {
+        if (request) WinHttpCloseHandle(request);
+        if (connection) WinHttpCloseHandle(connection);
+        if (session) WinHttpCloseHandle(session);
+    }
+};
 
 std::int64_t announcedLength(HINTERNET request) {
     wchar_t text[32];
@@ -35,151 +47,167 @@ std::int64_t announcedLength(HINTERNET request) {
     return length;
 }
 
-// WinHTTP's own time-outs do not end every wait (Wine's keeps waiting for a
-// server that accepted and never answers), so a watchdog of ours closes the
-// handles of a transfer that has heard nothing for too long; closing them
-// ends any call pending on them, as Cancel does.
+// What the line thread and the caller of get share. The line thread may
+// outlive the call: a blocking WinHTTP call cannot always be ended (Wine's
+// goes on waiting for a server that accepted and never answers, whatever the
+// time-outs), so a transfer that is given up leaves the thread to finish on
+// its own with this state, and nobody listens to it any more.
+struct Line {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> blocks;
+    std::int64_t total = -1;
+    bool answered = false, ended = false, ok = false, abandoned = false;
+    Clock::time_point heardAt = Clock::now();
+};
+
+void runLine(const std::shared_ptr<Line>& line, const std::wstring& url, DWORD silenceMs) {
+    const auto finish = [&](bool ok) {
+        const std::lock_guard lock(line->mutex);
+        line->ended = true;
+        line->ok = ok;
+        line->changed.notify_all();
+    };
+    URL_COMPONENTS parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+    if (!WinHttpCrackUrl(url.c_str(), 0, 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS))
+        return finish(false);
+    const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
+    path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    if (path.empty()) path = L"/";
+
+    Handles handles;
+    handles.session =
+        WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!handles.session) return finish(false);
+    const int ms = static_cast<int>(silenceMs);
+    WinHttpSetTimeouts(handles.session, ms, ms, ms, ms);
+    handles.connection = WinHttpConnect(handles.session, host.c_str(), parts.nPort, 0);
+    if (!handles.connection) return finish(false);
+    handles.request = WinHttpOpenRequest(handles.connection, L"GET", path.c_str(), L"HTTP/1.1", WINHTTP_NO_REFERER,
+                                         WINHTTP_DEFAULT_ACCEPT_TYPES,
+                                         parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
+    if (!handles.request) return finish(false);
+    const HINTERNET request = handles.request;
+    DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION |
+                     WINHTTP_DISABLE_KEEP_ALIVE;
+    WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
+
+    if (!WinHttpSendRequest(request, kHeaders, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+        !WinHttpReceiveResponse(request, nullptr))
+        return finish(false);
+    DWORD status = 0, size = sizeof status;
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX) ||
+        status < 200 || status > 299)
+        return finish(false);
+    {
+        const std::lock_guard lock(line->mutex);
+        line->total = announcedLength(request);
+        line->answered = true;
+        line->heardAt = Clock::now();
+        line->changed.notify_all();
+    }
+    std::string block(kBlock, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!WinHttpReadData(request, block.data(), kBlock, &got)) return finish(false);
+        if (got == 0) return finish(true);
+        std::unique_lock lock(line->mutex);
+        line->changed.wait(lock, [&] { return line->blocks.size() < kQueuedBlocks || line->abandoned; });
+        if (line->abandoned) return;
+        line->blocks.emplace_back(block.data(), got);
+        line->heardAt = Clock::now();
+        line->changed.notify_all();
+    }
+}
+
 class WinHttpTransfer final : public HttpTransfer {
 public:
     explicit WinHttpTransfer(int silenceMs) : silence_(std::chrono::milliseconds(silenceMs)) {}
-    ~WinHttpTransfer() override { closeHandles(); }
+    ~WinHttpTransfer() override { cancel(); }
 
     bool get(const std::string& url, const std::function<bool(std::string_view)>& write,
              const std::function<void(std::int64_t, std::int64_t)>& progress) override {
-        if (!open(url)) {
-            closeHandles();
-            return false;
-        }
-        std::thread watchdog([this] { watch(); });
-        const bool ok = transfer(write, progress);
+        auto line = std::make_shared<Line>();
         {
             const std::lock_guard lock(mutex_);
-            transferring_ = false;
+            if (cancelled_) return false;
+            line_ = line;
         }
-        wake_.notify_all();
-        watchdog.join();
-        closeHandles();
+        std::thread(runLine, line, widen(url), static_cast<DWORD>(silence_.count())).detach();
+        const bool ok = follow(*line, write, progress);
+        giveUp(*line);
+        const std::lock_guard lock(mutex_);
+        line_.reset();
         return ok;
     }
 
     void cancel() override {
+        std::shared_ptr<Line> line;
         {
             const std::lock_guard lock(mutex_);
             cancelled_ = true;
+            line = line_;
         }
-        closeHandles();
-        wake_.notify_all();
+        if (!line) return;
+        const std::lock_guard lock(line->mutex);
+        line->abandoned = true;
+        line->changed.notify_all();
     }
 
 private:
-    bool open(const std::string& url) {
-        std::wstring wide = widen(url);
-        URL_COMPONENTS parts{};
-        parts.dwStructSize = sizeof parts;
-        parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = static_cast<DWORD>(-1);
-        if (!WinHttpCrackUrl(wide.c_str(), 0, 0, &parts)) return false;
-        if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
-        const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
-        std::wstring path(parts.lpszUrlPath, parts.dwUrlPathLength);
-        path.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
-        if (path.empty()) path = L"/";
-
-        const std::lock_guard lock(mutex_);
-        if (cancelled_) return false;
-        session_ = WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                               WINHTTP_NO_PROXY_BYPASS, 0);
-        if (!session_) return false;
-        const int ms = static_cast<int>(silence_.count());
-        WinHttpSetTimeouts(session_, ms, ms, ms, ms);
-        connection_ = WinHttpConnect(session_, host.c_str(), parts.nPort, 0);
-        if (!connection_) return false;
-        request_ = WinHttpOpenRequest(connection_, L"GET", path.c_str(), L"HTTP/1.1", WINHTTP_NO_REFERER,
-                                      WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                      parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0);
-        if (!request_) return false;
-        DWORD features = WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_AUTHENTICATION;
-        WinHttpSetOption(request_, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
-        DWORD autoLogon = WINHTTP_AUTOLOGON_SECURITY_LEVEL_HIGH;
-        WinHttpSetOption(request_, WINHTTP_OPTION_AUTOLOGON_POLICY, &autoLogon, sizeof autoLogon);
-        transferring_ = true;
-        heardAt_ = Clock::now();
-        return true;
-    }
-
-    bool transfer(const std::function<bool(std::string_view)>& write,
-                  const std::function<void(std::int64_t, std::int64_t)>& progress) {
-        const HINTERNET request = currentRequest();
-        if (!request || !WinHttpSendRequest(request, kHeaders, static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
-            return false;
-        if (!WinHttpReceiveResponse(request, nullptr)) return false;
-        heard();
-        DWORD status = 0, size = sizeof status;
-        if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
-            return false;
-        if (status < 200 || status > 299) return false;
-        const std::int64_t total = announcedLength(request);
+    // Hands the line's blocks on as they come, until it ends, falls silent
+    // for too long or is given up by Cancel.
+    bool follow(Line& line, const std::function<bool(std::string_view)>& write,
+                const std::function<void(std::int64_t, std::int64_t)>& progress) {
         std::int64_t received = 0;
-        if (progress) progress(0, total);
-        std::vector<char> block(kBlock);
+        bool told = false;
+        std::unique_lock lock(line.mutex);
         for (;;) {
-            DWORD got = 0;
-            if (!WinHttpReadData(request, block.data(), kBlock, &got)) return false;
-            if (got == 0) break;
-            heard();
-            if (!write(std::string_view(block.data(), got))) return false;
-            received += got;
-            if (progress) progress(received, total);
-        }
-        const std::lock_guard lock(mutex_);
-        // A body cut short by a dropped line, or a transfer ended by Cancel
-        // or by the watchdog just as it finished, does not count.
-        return !cancelled_ && !timedOut_ && (total < 0 || received == total);
-    }
-
-    HINTERNET currentRequest() {
-        const std::lock_guard lock(mutex_);
-        return request_;
-    }
-
-    void heard() {
-        const std::lock_guard lock(mutex_);
-        heardAt_ = Clock::now();
-    }
-
-    void watch() {
-        std::unique_lock lock(mutex_);
-        while (transferring_ && !cancelled_) {
-            const auto due = heardAt_ + silence_;
-            if (Clock::now() >= due) {
-                timedOut_ = true;
+            line.changed.wait_until(lock, line.heardAt + silence_, [&] {
+                return line.abandoned || line.ended || !line.blocks.empty() || (line.answered && !told);
+            });
+            if (line.abandoned) return false;
+            if (line.answered && !told) {
+                told = true;
+                const std::int64_t total = line.total;
                 lock.unlock();
-                closeHandles();
-                return;
+                if (progress) progress(0, total);
+                lock.lock();
+                continue;
             }
-            wake_.wait_until(lock, due);
+            if (!line.blocks.empty()) {
+                const std::string block = std::move(line.blocks.front());
+                line.blocks.pop_front();
+                const std::int64_t total = line.total;
+                line.changed.notify_all();
+                lock.unlock();
+                if (!write(block)) return false;
+                received += static_cast<std::int64_t>(block.size());
+                if (progress) progress(received, total);
+                lock.lock();
+                continue;
+            }
+            // A body cut short by a dropped line does not count.
+            if (line.ended) return line.ok && (line.total < 0 || received == line.total);
+            if (Clock::now() >= line.heardAt + silence_) return false;
         }
     }
 
-    void closeHandles() {
-        HINTERNET request, connection, session;
-        {
-            const std::lock_guard lock(mutex_);
-            request = std::exchange(request_, nullptr);
-            connection = std::exchange(connection_, nullptr);
-            session = std::exchange(session_, nullptr);
-        }
-        if (request) WinHttpCloseHandle(request);
-        if (connection) WinHttpCloseHandle(connection);
-        if (session) WinHttpCloseHandle(session);
+    static void giveUp(Line& line) {
+        const std::lock_guard lock(line.mutex);
+        line.abandoned = true;
+        line.changed.notify_all();
     }
 
     const std::chrono::milliseconds silence_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    HINTERNET session_ = nullptr, connection_ = nullptr, request_ = nullptr;
-    bool cancelled_ = false, transferring_ = false, timedOut_ = false;
-    Clock::time_point heardAt_;
+    std::shared_ptr<Line> line_;
+    bool cancelled_ = false;
 };
 
 class WinHttp final : public Http {
