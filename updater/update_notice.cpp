@@ -25,7 +25,7 @@ ui::FormStyle noticeStyle() {
 }  // namespace
 
 UpdateNotice::UpdateNotice(std::string message, std::string actionCaption)
-    : ui::Form("Tilvar", kWidth, kHeight, noticeStyle()),
+    : ui::Form("Tovrik", kWidth, kHeight, noticeStyle()),
       messageLabel(*this, nullptr, {10, 5, 230, 60}, std::move(message),
                    ui::LabelStyle{.centered = true, .wordWrap = true, .bold = true}),
       actionLabel(*this, nullptr, {30, 65, 90, 30}, actionCaption, actionStyle()),

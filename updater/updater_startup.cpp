@@ -141,7 +141,8 @@ bool UpdaterWindow::offerInNotice(const ui::Rect& taskbar) {
     const ui::Rect work = services_.session.workArea();
     const int shownTop = (taskbarBelow ? taskbar.top : work.top + work.height) - UpdateNotice::kHeight;
     notice_->moveTo(screen.left + screen.width - UpdateNotice::kWidth, startTop);
-    services_.toolkit.realize(*notice_, nullptr);
+    // Owned by the hidden window, so the taskbar shows no button for it.
+    services_.toolkit.realize(*notice_, this);
     notice_->blinkTimer.start();
 
     stopRequested_ = false;
