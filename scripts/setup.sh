@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool imagemagick x11-utils
   locales
   fonts-wine fonts-dejavu-core fonts-liberation
+  python3 curl clang libclang-rt-14-dev
 )
 
 missing=()

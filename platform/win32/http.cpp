@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -21,8 +22,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr wchar_t kUserAgent[] = L"Mozilla/3.0 (compatible; Indy Library)";
 constexpr wchar_t kHeaders[] = L"Accept: text/html, */*\r\nContent-Type: text/html\r\n";
-constexpr DWORD kBlock = 256 * 1024;
-constexpr std::size_t kQueuedBlocks = 16;  // how far the line may run ahead of the disk
+// Large reads: Wine's WinHTTP then fills them with few, large socket reads.
+constexpr DWORD kBlock = 1024 * 1024;
+constexpr std::size_t kQueuedBlocks = 8;  // how far the line may run ahead of the disk
+constexpr auto kGatherTime = std::chrono::milliseconds(100);
+constexpr DWORD kSmallestRead = 16 * 1024;
 
 struct Handles {
     HINTERNET session = nullptr, connection = nullptr, request = nullptr;
@@ -56,6 +60,7 @@ struct Line {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> blocks;
+    std::vector<std::string> spare;  // written blocks, for the line to fill again
     std::int64_t total = -1;
     bool answered = false, ended = false, ok = false, abandoned = false;
     Clock::time_point heardAt = Clock::now();
@@ -111,18 +116,49 @@ void runLine(const std::shared_ptr<Line>& line, const std::wstring& url, DWORD s
         line->heardAt = Clock::now();
         line->changed.notify_all();
     }
-    std::string block(kBlock, '\0');
-    for (;;) {
-        DWORD got = 0;
-        if (!WinHttpReadData(request, block.data(), kBlock, &got)) return finish(false);
-        if (got == 0) return finish(true);
+    // WinHTTP hands the body on in pieces of a few kilobytes; they are
+    // gathered into large blocks, so that the caller is woken once per block,
+    // but on a slow line at least every kGatherTime, so progress still shows.
+    // Blocks come back once written, so no memory is asked for per block.
+    DWORD readSize = kSmallestRead;
+    for (bool more = true; more;) {
+        std::string block;
+        {
+            const std::lock_guard lock(line->mutex);
+            if (!line->spare.empty()) {
+                block = std::move(line->spare.back());
+                line->spare.pop_back();
+            }
+        }
+        block.resize(kBlock);
+        DWORD filled = 0;
+        const auto gathering = Clock::now();
+        while (filled < kBlock && Clock::now() - gathering < kGatherTime) {
+            // A read returns only once it is full (Wine's does), so its size
+            // follows the line: larger while reads come quickly, smaller when slowly.
+            const auto reading = Clock::now();
+            DWORD got = 0;
+            if (!WinHttpReadData(request, block.data() + filled, std::min(readSize, kBlock - filled), &got))
+                return finish(false);
+            const auto took = Clock::now() - reading;
+            if (took < kGatherTime / 4) readSize = std::min(readSize * 2, kBlock);
+            else if (took > kGatherTime) readSize = std::max(readSize / 2, kSmallestRead);
+            if (got == 0) {
+                more = false;
+                break;
+            }
+            filled += got;
+            const std::lock_guard lock(line->mutex);
+            line->heardAt = Clock::now();
+        }
+        block.resize(filled);
         std::unique_lock lock(line->mutex);
         line->changed.wait(lock, [&] { return line->blocks.size() < kQueuedBlocks || line->abandoned; });
         if (line->abandoned) return;
-        line->blocks.emplace_back(block.data(), got);
-        line->heardAt = Clock::now();
+        if (filled) line->blocks.push_back(std::move(block));
         line->changed.notify_all();
     }
+    finish(true);
 }
 
 class WinHttpTransfer final : public HttpTransfer {
@@ -181,7 +217,7 @@ private:
                 continue;
             }
             if (!line.blocks.empty()) {
-                const std::string block = std::move(line.blocks.front());
+                std::string block = std::move(line.blocks.front());
                 line.blocks.pop_front();
                 const std::int64_t total = line.total;
                 line.changed.notify_all();
@@ -190,6 +226,7 @@ private:
                 received += static_cast<std::int64_t>(block.size());
                 if (progress) progress(received, total);
                 lock.lock();
+                line.spare.push_back(std::move(block));
                 continue;
             }
             // A body cut short by a dropped line does not count.
