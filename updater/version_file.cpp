@@ -6,8 +6,7 @@ namespace tilvar::updater {
 
 namespace {
 
-// The largest part a version resource can hold.
-constexpr int kLargestPart = 65535;
+constexpr int kLargestPart = 2147483647;
 
 std::optional<int> parsePart(std::string_view text) {
     std::size_t at = 0;
@@ -17,8 +16,9 @@ std::optional<int> parsePart(std::string_view text) {
     for (; at < text.size(); ++at) {
         const char c = text[at];
         if (c < '0' || c > '9') return std::nullopt;
+        // A number too large for an integer is no number.
+        if (value > (kLargestPart - (c - '0')) / 10) return std::nullopt;
         value = value * 10 + (c - '0');
-        if (value > kLargestPart) return std::nullopt;
     }
     return value;
 }

@@ -16,8 +16,8 @@ struct VersionFile {
 };
 VersionFile readVersionFile(std::string_view bytes);
 
-// "major.minor", each part a decimal number (blanks allowed before it, nothing
-// after it) of at most 65535; nothing for any other line.
+// "major.minor", each part a decimal integer (blanks allowed before it,
+// nothing after it); nothing for any other line.
 std::optional<platform::ProductVersion> parseVersion(std::string_view line);
 
 // Part by part as numbers, so 1.10 is newer than 1.9.

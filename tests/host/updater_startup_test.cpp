@@ -29,7 +29,8 @@ TEST(UpdaterStartup, DecisionTable) {
         {"leading blanks", full, " 1. 6\n", {1, 5}, true},
         {"empty part", full, "1.\n", {0, 0}, false},
         {"empty file", full, "", {1, 9}, false},
-        {"part too large", full, "99999.0\n", {1, 9}, false},
+        {"part above 16 bits", full, "99999.0\n", {1, 9}, true},
+        {"part beyond an integer", full, "2147483648.0\n", {1, 9}, false},
         {"no version information installed", full, "0.1", {0, 0}, true},
         {"0.0 against no version information", full, "0.0", {0, 0}, false},
     };
