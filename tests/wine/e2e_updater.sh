@@ -181,14 +181,19 @@ rm -rf "$desk"
 mkdir -p "$desk"
 cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tovrik.exe" "$desk/"
 printf '[Options]\r\nUpdate=%s\r\n' "$UPDATE_URL" >"$desk/Tilvar.INI"
+: >"$UPDATE_LOG"
 wine explorer /desktop=shell,1024x768 "$desk/Tilvar.exe" >"$TILVAR_WORK/desktop.log" 2>&1 &
-for ((i = 0; i < 100; i++)); do
-  grep -q 'GET /update/version.new' "$UPDATE_LOG" 2>/dev/null && break
-  sleep 0.3
+# The desktop's windows are out of the probe's reach; X sees the notice.
+for ((i = 0; i < 150; i++)); do
+  xwininfo -root -tree | grep -q '"Tovrik": ("tovrik.exe"' && break
+  sleep 0.2
 done
 assert_ok "desktop: Tilvar started the updater, which asked for the version file" \
   grep -q 'GET /update/version.new' "$UPDATE_LOG"
-sleep 4
+assert_ok "desktop: the notice is up" xwininfo -root -tree | grep -q '"Tovrik": ("tovrik.exe"'
+sleep 2
 screenshot "$shots-desktop-notice.png"
+geometry=$(xwininfo -root -tree | grep '"Tovrik": ("tovrik.exe"' | grep -o '250x100+[0-9]*+[0-9]*')
+assert_eq "desktop: the notice rests at the right edge, on the taskbar" "250x100+774+648" "$geometry"
 
 tilvar_finish
