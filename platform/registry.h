@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace platform {
 
 enum class Hive { CurrentUser, Users, LocalMachine };
@@ -28,13 +30,37 @@ public:
     virtual std::string readString(const std::string& name) = 0;
 };
 
+// A key opened for changing its values; closed when the object goes.
+class WritableKey : public RegistryKey {
+public:
+    // Creates or replaces a plain string value. Throws PlatformError.
+    virtual void writeString(const std::string& name, const std::string& data) = 0;
+    // False when there was no such value. Throws PlatformError when refused.
+    virtual bool removeValue(const std::string& name) = 0;
+};
+
 class Registry {
 public:
     virtual ~Registry() = default;
-    // The key opened for reading, or null when it does not exist or cannot
-    // be opened.
+    // The key opened for reading, or null when it does not exist. Any other
+    // failure (access denied, ...) throws PlatformError naming the key: a key
+    // that could not be read is not a missing one.
     virtual std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) = 0;
-    bool keyExists(Hive hive, const std::string& path) { return openForRead(hive, path) != nullptr; }
+    // A key that cannot be opened is not a missing one: reading it then
+    // tells the failure.
+    bool keyExists(Hive hive, const std::string& path) {
+        try {
+            return openForRead(hive, path) != nullptr;
+        } catch (const PlatformError&) {
+            return true;
+        }
+    }
+    // The key opened for writing, created with the keys above it when
+    // missing (an existing key keeps its contents). Throws PlatformError.
+    virtual std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) = 0;
+    // Removes the key with every key and value below it; false when there
+    // was no such key. Throws PlatformError when refused.
+    virtual bool removeTree(Hive hive, const std::string& path) = 0;
 };
 
 }  // namespace platform

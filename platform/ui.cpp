@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "error.h"
 #include "secret.h"
 #include "text.h"
 
@@ -21,8 +22,8 @@ MenuItem* findIn(std::vector<MenuItem>& items, const std::function<bool(const Me
 
 }  // namespace
 
-MenuItem* Menu::find(std::string_view name) {
-    return findIn(items, [&](const MenuItem& item) { return item.name == name; });
+MenuItem* Menu::find(int command) {
+    return findIn(items, [&](const MenuItem& item) { return item.command == command; });
 }
 
 MenuItem* Menu::findShortcut(const KeyEvent& event) {
@@ -33,11 +34,15 @@ MenuItem* Menu::findShortcut(const KeyEvent& event) {
     });
 }
 
-void Menu::setEnabled(std::string_view name, bool enabled) {
-    if (auto* item = find(name)) {
+void Menu::setEnabled(int command, bool enabled) {
+    if (auto* item = find(command)) {
         item->enabled = enabled;
         if (peer) peer->update(Aspect::Enabled, -1);
     }
+}
+
+void Menu::choose(Form& form, const MenuItem* item) {
+    if (item && item->enabled && item->onClick) form.dispatch(item->onClick);
 }
 
 // ---- Control ---------------------------------------------------------------
@@ -72,6 +77,11 @@ void Control::setEnabled(bool enabled) {
     notify(Aspect::Enabled);
 }
 
+void Control::setBounds(const Rect& bounds) {
+    bounds_ = bounds;
+    notify(Aspect::Place);
+}
+
 void Control::setText(std::string text) {
     if (text_ == text) return;
     text_ = std::move(text);
@@ -98,12 +108,10 @@ int Control::textWidth(std::string_view text) const {
     return 6 * static_cast<int>(platform::decodeUtf8(text).size());
 }
 
-void Control::userClick() {
-    if (onClick) onClick();
-}
+void Control::userClick() { form_.dispatch(onClick); }
 
 void Control::userKey(KeyEvent& event) {
-    if (onKeyDown) onKeyDown(event);
+    if (onKeyDown) form_.dispatch([&] { onKeyDown(event); });
 }
 
 void Control::notify(Aspect aspect, int index) const {
@@ -120,7 +128,7 @@ void CheckBox::setChecked(bool checked) {
 
 void CheckBox::userToggle() {
     checked_ = !checked_;
-    if (onClick) onClick();
+    form().dispatch(onClick);
 }
 
 void Edit::userSetText(std::string text) {
@@ -158,6 +166,10 @@ void ListControl::addRow(std::string text) {
     notify(Aspect::Rows);
 }
 
+void ListControl::drawItem(int row, Canvas& canvas, const Rect& rect, bool selected) {
+    if (onDrawItem) form().dispatch([&] { onDrawItem(row, canvas, rect, selected); });
+}
+
 void ListControl::setCurrent(int row) {
     if (row < -1 || row >= count()) row = -1;
     current_ = row;
@@ -187,18 +199,19 @@ int CheckList::checkedCount() const {
 
 void CheckList::userSelect(int row) {
     setCurrent(row);
-    if (onClick) onClick();
+    form().dispatch(onClick);
 }
 
 void CheckList::userToggle(int row) {
     if (row < 0 || row >= count()) return;
+    if (row != current()) setCurrent(row);
     setChecked(row, !checked(row));
-    if (onClickCheck) onClickCheck();
+    form().dispatch(onClickCheck);
 }
 
 void ComboBox::userChoose(int row) {
     setCurrent(row);
-    if (onCloseUp) onCloseUp();
+    form().dispatch(onCloseUp);
 }
 
 Grid::Grid(Form& form, Panel* parent, Rect bounds, std::vector<int> columnWidths, int rowHeight)
@@ -243,6 +256,56 @@ void Timer::setEnabled(bool enabled) {
     if (peer_) peer_->update(Aspect::Enabled, -1);
 }
 
+int leadingLinesLength(std::string_view text, int lines) {
+    const std::u32string characters = platform::decodeUtf8(text);
+    int length = 0, ended = 0;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t c = characters[i];
+        const bool crlf = c == U'\r' && i + 1 < characters.size() && characters[i + 1] == U'\n';
+        if (c == U'\r' || c == U'\n' || c == U'\v') {
+            if (++ended == lines) return length;
+            length += crlf ? 2 : 1;
+            i += crlf ? 1 : 0;
+            continue;
+        }
+        length += c > 0xFFFF ? 2 : 1;  // a surrogate pair
+    }
+    return lines > 0 ? length : 0;
+}
+
+void RichText::loadDocument(std::string document) {
+    document_ = std::move(document);
+    notify(Aspect::Text);
+}
+
+void RichText::userSetText(std::string text) {
+    // The native box already shows it: only the model follows.
+    Peer* own = peer();
+    attach(nullptr);
+    setText(std::move(text));
+    attach(own);
+}
+
+void RichText::setBackground(Color color) {
+    background_ = color;
+    notify(Aspect::Style);
+}
+
+void RichText::setTextColor(Color color) {
+    textColor_ = color;
+    notify(Aspect::Style);
+}
+
+void RichText::setCentered(bool centered) {
+    centered_ = centered;
+    notify(Aspect::Style);
+}
+
+void RichText::markLeadingLines(int lines, TextFormat format) {
+    leadingMark_ = LeadingMark{lines, format};
+    notify(Aspect::Style);
+}
+
 const std::vector<Color> ColorBox::kSwatches = {
     0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
     0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
@@ -261,7 +324,7 @@ int ColorBox::swatch() const {
 void ColorBox::userChoose(int swatch) {
     if (swatch < 0 || swatch >= static_cast<int>(kSwatches.size())) return;
     color_ = kSwatches[static_cast<std::size_t>(swatch)];
-    if (onClick) onClick();
+    form().dispatch(onClick);
 }
 
 // ---- Form ------------------------------------------------------------------
@@ -320,18 +383,47 @@ void Form::close() {
     notify(Aspect::Visible);
 }
 
+void Form::setBoundary(Loop& loop, Dialogs& dialogs) {
+    loop_ = &loop;
+    dialogs_ = &dialogs;
+}
+
+void Form::dispatch(const std::function<void()>& handler) {
+    if (!loop_) {
+        if (handler) handler();
+        return;
+    }
+    try {
+        if (handler) handler();
+    } catch (const platform::PlatformError& error) {
+        try {
+            dialogs_->error(error.what());
+        } catch (const Closing&) {
+        }
+    } catch (const Closing&) {
+    }
+    if (loop_->closeRequested() && !loop_->waiting()) close();
+}
+
 void Form::userShown() {
     if (shown_ || !visible_) return;
     shown_ = true;
-    if (onShow) onShow();
+    dispatch(onShow);
+}
+
+void Form::userCloseRequest() {
+    if (onCloseRequest)
+        dispatch(onCloseRequest);
+    else
+        close();
 }
 
 void Form::userKey(KeyEvent& event) {
-    if (onKeyDown) onKeyDown(event);
+    if (onKeyDown) dispatch([&] { onKeyDown(event); });
     if (event.consumed || closed_) return;
     if (MenuItem* item = menu.findShortcut(event)) {
         event.consumed = true;
-        if (item->onClick) item->onClick();
+        Menu::choose(*this, item);
         return;
     }
     if (focused_ && focused_->enabled()) focused_->userKey(event);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ enum class Aspect {
     Current,  // the current row changed
     Cells,    // grid contents changed
     Style,    // colour or other look
+    Place,    // the bounds changed
     Gone,     // the widget is being destroyed: the peer lets go of it
     Bounds,   // a form moved on the screen
 };
@@ -66,7 +68,7 @@ public:
 };
 
 struct MenuItem {
-    std::string name;      // "opSave"
+    int command = 0;       // the program's command id, 0 for none
     std::string caption;   // "Сохранение"; "-" for a separator
     std::string shortcut;  // shown beside the caption, "Ctrl+S"
     int key = 0;           // the shortcut's key, 0 for none
@@ -76,18 +78,22 @@ struct MenuItem {
     std::vector<MenuItem> items;  // a submenu
 };
 
+class Form;
+
 class Menu {
 public:
     std::vector<MenuItem> items;
-    MenuItem* find(std::string_view name);
+    MenuItem* find(int command);
     // The enabled item whose shortcut the key is, or null.
     MenuItem* findShortcut(const KeyEvent& event);
-    void setEnabled(std::string_view name, bool enabled);
+    void setEnabled(int command, bool enabled);
+    // Runs an enabled item's handler as the form's event (null does nothing).
+    static void choose(Form& form, const MenuItem* item);
     Peer* peer = nullptr;
 };
-
-class Form;
 class Panel;
+class Loop;
+class Dialogs;
 
 enum class Kind { Label, Button, CheckBox, Edit, Panel, CheckList, ComboBox, StatusBar, Grid, RichText, ColorBox,
                   ProgressBar };
@@ -105,6 +111,8 @@ public:
     Panel* parent() const { return parent_; }
     Kind kind() const { return kind_; }
     const Rect& bounds() const { return bounds_; }
+    // Moves the control within its parent (a window that follows its size).
+    void setBounds(const Rect& bounds);
 
     bool visible() const { return visible_; }
     // Visible and every panel above it visible.
@@ -156,6 +164,10 @@ struct LabelStyle {
     bool centered = false, wordWrap = false, bold = false, verticalCenter = false;
     bool shadowed = false;  // window-background text with a button-text shadow
     bool raised = false;    // framed like a raised button
+    bool recessed = false;  // sunk into the surface: shadow-coloured text over a highlight
+    bool link = false;      // underlined, with the hand pointer over it
+    std::string fontFace{}; // empty for the form's own font
+    int fontPixels = 0;     // character height in logical pixels; 0 for the form's
 };
 
 class Label : public Control {
@@ -195,9 +207,17 @@ public:
     void wipe();
 };
 
+// A linear colour gradient across a rectangle, from its lower left corner
+// to its upper right one.
+struct Gradient {
+    Color lowerLeft = 0, upperRight = 0;
+};
+
 struct PanelStyle {
     bool border = true;
     bool desktopBackground = false;
+    // Drawn instead of a plain background; labels on it let it show through.
+    std::optional<Gradient> gradient{};
 };
 
 // An overlay panel or a plain container; hidden panels hide their children.
@@ -227,6 +247,8 @@ public:
     int current() const { return current_; }
     void setCurrent(int row);
     std::function<void(int row, Canvas&, const Rect&, bool selected)> onDrawItem;
+    // Paints one row through the owner's handler, as the form's event.
+    void drawItem(int row, Canvas& canvas, const Rect& rect, bool selected);
 
 protected:
     std::vector<std::string> rows_;
@@ -249,7 +271,8 @@ public:
 
     // The user moved the cursor (mouse or cursor keys): onClick follows.
     void userSelect(int row);
-    // The user clicked a tick box or pressed Space on the current row.
+    // The user clicked a tick box or pressed Space: the row becomes the
+    // current one before onClickCheck runs, as a click selects the row.
     void userToggle(int row);
     std::function<void()> onClickCheck;
 
@@ -281,12 +304,61 @@ private:
     std::vector<std::vector<std::string>> cells_;
 };
 
+struct RichTextStyle {
+    bool border = true;
+    std::string fontFace{};  // empty for the fixed-pitch font
+    int fontPoints = 8;
+    // A page to read, not to edit: the arrow pointer and never a text caret.
+    bool viewer = false;
+};
+
+// Character formatting of a stretch of rich text.
+struct TextFormat {
+    Color color = 0;
+    bool bold = false;
+    int points = 0;
+};
+
+// The length, in the UTF-16 units a rich-text box counts, of the first
+// `lines` lines of a text without the line break after the last of them: the
+// whole text when it has fewer lines. "\r", "\n", "\v" and "\r\n" each
+// end a line.
+int leadingLinesLength(std::string_view text, int lines);
+
 class RichText : public Control {
 public:
-    RichText(Form& form, Panel* parent, Rect bounds)
-        : Control(form, parent, Kind::RichText, bounds) {}
+    RichText(Form& form, Panel* parent, Rect bounds, RichTextStyle style = {})
+        : Control(form, parent, Kind::RichText, bounds), style(style) {}
+    const RichTextStyle style;
     // Selects the whole text, as the user would before copying it.
     void selectAll() { notify(Aspect::Current); }
+
+    // A rich-text (RTF) document shown in place of the plain text; the
+    // native box reports the plain text it made of it through userSetText.
+    const std::string& document() const { return document_; }
+    void loadDocument(std::string document);
+    void userSetText(std::string text);
+
+    // The look, applied in this order over whatever the text says itself.
+    std::optional<Color> background() const { return background_; }
+    void setBackground(Color color);
+    std::optional<Color> textColor() const { return textColor_; }
+    void setTextColor(Color color);  // of the whole text
+    bool centered() const { return centered_; }
+    void setCentered(bool centered);
+    // The first lines of the text, as a heading (leadingLinesLength).
+    struct LeadingMark {
+        int lines = 0;
+        TextFormat format;
+    };
+    const std::optional<LeadingMark>& leadingMark() const { return leadingMark_; }
+    void markLeadingLines(int lines, TextFormat format);
+
+private:
+    std::string document_;
+    std::optional<Color> background_, textColor_;
+    bool centered_ = false;
+    std::optional<LeadingMark> leadingMark_;
 };
 
 // A drop-down of the sixteen colours of the Windows 16-colour palette, shown
@@ -357,6 +429,7 @@ struct FormStyle {
     // by moveTo; opacity 255 is opaque.
     bool notice = false;
     int opacity = 255;
+    bool resizable = false; // a sizing frame and a maximise box; onResize follows
 };
 
 class Form {
@@ -400,13 +473,26 @@ public:
     // The title bar's close box or a posted close request; with no handler
     // the form closes.
     std::function<void()> onCloseRequest;
+    // A resizable form's new client size, in logical pixels inside the border.
+    std::function<void(int width, int height)> onResize;
 
     // Input from the user or the native side.
     void userKey(KeyEvent& event);   // preview, menu shortcuts, then the focused control
-    void userClick() { if (onClick) onClick(); }
+    void userClick() { dispatch(onClick); }
     void userShown();
-    void userCloseRequest() { if (onCloseRequest) onCloseRequest(); else close(); }
+    void userResized(int width, int height) {
+        if (onResize) dispatch([&] { onResize(width, height); });
+    }
+    void userCloseRequest();
     void userFocusChanged(Control* control) { focused_ = control; }
+
+    // Every event handler of the form and its controls runs through this.
+    // With a boundary set, a PlatformError ends the handler with the error
+    // box, a close request that came during a wait unwinds it (Closing), and
+    // the form closes once nothing waits any more; without one, failures
+    // pass to the caller.
+    void dispatch(const std::function<void()>& handler);
+    void setBoundary(Loop& loop, Dialogs& dialogs);
 
     void attach(Peer* peer) { peer_ = peer; }
     Peer* peer() const { return peer_; }
@@ -425,6 +511,8 @@ private:
     bool visible_;
     int left_ = 0, top_ = 0;
     Peer* peer_ = nullptr;
+    Loop* loop_ = nullptr;
+    Dialogs* dialogs_ = nullptr;
 };
 
 // Thrown out of a wait when the program has been asked to close while a

@@ -8,9 +8,24 @@ namespace tilvar::updater {
 
 namespace {
 
-ui::LabelStyle actionStyle() {
+// Times New Roman, 10 points bold, in recessed letters.
+ui::LabelStyle textStyle() {
     ui::LabelStyle style;
-    style.centered = style.verticalCenter = style.raised = style.bold = true;
+    style.centered = style.verticalCenter = style.bold = style.recessed = true;
+    style.fontFace = "Times New Roman";
+    style.fontPixels = 13;
+    return style;
+}
+
+ui::LabelStyle messageStyle() {
+    ui::LabelStyle style = textStyle();
+    style.wordWrap = true;
+    return style;
+}
+
+ui::LabelStyle actionStyle() {
+    ui::LabelStyle style = textStyle();
+    style.raised = true;
     return style;
 }
 
@@ -26,8 +41,7 @@ ui::FormStyle noticeStyle() {
 
 UpdateNotice::UpdateNotice(std::string message, std::string actionCaption)
     : ui::Form("Tovrik", kWidth, kHeight, noticeStyle()),
-      messageLabel(*this, nullptr, {10, 5, 230, 60}, std::move(message),
-                   ui::LabelStyle{.centered = true, .wordWrap = true, .bold = true}),
+      messageLabel(*this, nullptr, {10, 5, 230, 60}, std::move(message), messageStyle()),
       actionLabel(*this, nullptr, {30, 65, 90, 30}, actionCaption, actionStyle()),
       newsLabel(*this, nullptr, {130, 65, 90, 30}, "Что нового?", actionStyle()),
       slideTimer(*this, kStepMs),

@@ -4,6 +4,7 @@ namespace tilvar::updater {
 
 namespace {
 
+constexpr const char* kFace = "Times New Roman";
 constexpr const char* kFinish = "Завершить";
 constexpr const char* kContinue = "Продолжить >>";
 
@@ -48,8 +49,10 @@ ui::FormStyle windowStyle() {
 UpdaterWindow::UpdaterWindow(Services& services)
     : ui::Form("Обновление утилиты \"Tilvar\"", 567, 147, windowStyle()),
       titleLabel(*this, nullptr, {0, 0, 567, 25}, {},
-                 ui::LabelStyle{.centered = true, .bold = true, .verticalCenter = true}),
-      infoLabel(*this, nullptr, {0, 25, 567, 64}, {}, ui::LabelStyle{.centered = true, .wordWrap = true}),
+                 ui::LabelStyle{.centered = true, .bold = true, .verticalCenter = true, .fontFace = kFace,
+                                .fontPixels = 15}),
+      infoLabel(*this, nullptr, {0, 25, 567, 64}, {},
+                ui::LabelStyle{.centered = true, .wordWrap = true, .fontFace = kFace, .fontPixels = 13}),
       progressBar(*this, nullptr, {8, 25 + 64, 553, 17}),
       bottomStrip(*this, nullptr, {0, 116, 567, 31}, {}, true),
       cancelButton(*this, &bottomStrip, {376, 3, 75, 25}, "Прервать"),

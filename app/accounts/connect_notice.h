@@ -11,7 +11,7 @@ class ConnectNotice : public ui::Panel {
 public:
     explicit ConnectNotice(ui::Form& form);
 
-    ui::Label lbConnect;
+    ui::Label message;
 
     // Shown and painted at once: the call that follows blocks the window.
     void showFor(const std::string& name, ui::Loop& loop);

@@ -29,7 +29,7 @@ std::vector<platform::UserRecord> enumerateAll(platform::Accounts& accounts, con
 
 }  // namespace
 
-std::vector<LocalUser> GetLocalUsers(platform::Accounts& accounts, platform::Registry& registry,
+std::vector<LocalUser> listLocalUsers(platform::Accounts& accounts, platform::Registry& registry,
                                      const platform::TextRules& rules, const std::string& server) {
     const std::vector<std::string> hidden = hiddenAccountNames(registry);
     std::vector<LocalUser> users;
@@ -44,28 +44,28 @@ std::vector<LocalUser> GetLocalUsers(platform::Accounts& accounts, platform::Reg
     return users;
 }
 
-std::string GetUserSid(platform::Accounts& accounts, const std::string& name) {
+std::string userSid(platform::Accounts& accounts, const std::string& name) {
     return accounts.lookupSid(name);
 }
 
 std::vector<std::string> AccountList::names() const {
     std::vector<std::string> names;
     names.reserve(entries_.size());
-    for (const auto& entry : entries_) names.push_back(entry.Name);
+    for (const auto& entry : entries_) names.push_back(entry.name);
     return names;
 }
 
 int AccountList::find(const std::string& name, const platform::TextRules& rules) const {
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (rules.equalNoCase(entries_[i].Name, name)) return static_cast<int>(i);
+        if (rules.equalNoCase(entries_[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 
-AccountList BuildAccountList(platform::Accounts& accounts, platform::Registry& registry,
+AccountList buildAccountList(platform::Accounts& accounts, platform::Registry& registry,
                              const platform::TextRules& rules, const std::string& server) {
     std::vector<AccountEntry> entries;
-    for (const auto& user : GetLocalUsers(accounts, registry, rules, server))
-        entries.push_back({user.name, GetUserSid(accounts, user.name), user.passwordRequired, {}});
+    for (const auto& user : listLocalUsers(accounts, registry, rules, server))
+        entries.push_back({user.name, userSid(accounts, user.name), user.passwordRequired, {}});
     return AccountList(std::move(entries));
 }
 

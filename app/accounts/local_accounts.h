@@ -10,10 +10,10 @@
 namespace tilvar {
 
 struct AccountEntry {
-    std::string Name;
-    std::string Sid;  // empty when the lookup failed: such an account is never reachable
-    bool PasswordRequired = true;
-    std::string RememberedPassword;
+    std::string name;
+    std::string sid;  // empty when the lookup failed: such an account is never reachable
+    bool passwordRequired = true;
+    std::string rememberedPassword;
 };
 
 struct LocalUser {
@@ -27,10 +27,10 @@ inline constexpr const char* kHiddenAccountsKey =
 
 // The enabled, not hidden normal accounts in enumeration order. A failed
 // enumeration gives an empty list; a long one is read page by page.
-std::vector<LocalUser> GetLocalUsers(platform::Accounts& accounts, platform::Registry& registry,
+std::vector<LocalUser> listLocalUsers(platform::Accounts& accounts, platform::Registry& registry,
                                      const platform::TextRules& rules, const std::string& server);
 
-std::string GetUserSid(platform::Accounts& accounts, const std::string& name);
+std::string userSid(platform::Accounts& accounts, const std::string& name);
 
 // The account list, parallel to the rows of the account selector.
 class AccountList {
@@ -43,7 +43,7 @@ public:
     AccountList& operator=(AccountList&&) = default;
     // The remembered passwords do not outlive the list in memory.
     ~AccountList() {
-        for (auto& entry : entries_) platform::wipe(entry.RememberedPassword);
+        for (auto& entry : entries_) platform::wipe(entry.rememberedPassword);
     }
 
     const std::vector<AccountEntry>& entries() const { return entries_; }
@@ -53,7 +53,7 @@ public:
     // Position of the name, letter case aside; -1 when absent.
     int find(const std::string& name, const platform::TextRules& rules) const;
     void setRememberedPassword(int index, std::string password) {
-        entries_.at(static_cast<std::size_t>(index)).RememberedPassword = std::move(password);
+        entries_.at(static_cast<std::size_t>(index)).rememberedPassword = std::move(password);
     }
 
 private:
@@ -61,7 +61,7 @@ private:
 };
 
 // Names, flags and SIDs of the local accounts, in enumeration order.
-AccountList BuildAccountList(platform::Accounts& accounts, platform::Registry& registry,
+AccountList buildAccountList(platform::Accounts& accounts, platform::Registry& registry,
                              const platform::TextRules& rules, const std::string& server);
 
 }  // namespace tilvar

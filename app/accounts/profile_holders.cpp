@@ -2,13 +2,13 @@
 
 namespace tilvar {
 
-std::uint32_t StartProfileHolder(platform::Processes& processes, platform::Files& files,
+std::uint32_t startProfileHolder(platform::Processes& processes, platform::Files& files,
                                  const std::string& user, const std::string& password,
                                  const std::string& program) {
     return processes.startWithLogon(user, password, platform::folderOf(files.executablePath()) + program);
 }
 
-std::optional<platform::WindowId> FindProcessWindow(platform::Processes& processes, std::uint32_t pid,
+std::optional<platform::WindowId> findProcessWindow(platform::Processes& processes, std::uint32_t pid,
                                                     const std::string& prefix, const std::string& title) {
     const auto named = [&](platform::WindowId window) {
         if (!prefix.empty()) return processes.windowClass(window).starts_with(prefix);
@@ -24,9 +24,9 @@ std::optional<platform::WindowId> FindProcessWindow(platform::Processes& process
     return std::nullopt;
 }
 
-void StopProfileHolders(platform::Processes& processes, const std::vector<std::uint32_t>& HolderPids) {
-    for (const std::uint32_t pid : HolderPids)
-        if (const auto window = FindProcessWindow(processes, pid, kHolderWindow, kHolderWindow))
+void stopProfileHolders(platform::Processes& processes, const std::vector<std::uint32_t>& holderPids) {
+    for (const std::uint32_t pid : holderPids)
+        if (const auto window = findProcessWindow(processes, pid, kHolderWindow, kHolderWindow))
             processes.postQuit(*window);
 }
 

@@ -18,7 +18,7 @@ inline constexpr const char* kHolderWindow = "Dormel";
 // main program's own folder by its full path: a file of the same name in
 // the current folder or on the search path must never run with the
 // account's credentials. The process id, 0 on failure.
-std::uint32_t StartProfileHolder(platform::Processes& processes, platform::Files& files,
+std::uint32_t startProfileHolder(platform::Processes& processes, platform::Files& files,
                                  const std::string& user, const std::string& password,
                                  const std::string& program);
 
@@ -26,11 +26,11 @@ std::uint32_t StartProfileHolder(platform::Processes& processes, platform::Files
 // (letter case included) or, with no prefix, whose title equals the title;
 // each top-level window is tried before the windows below it. None when
 // no window matches.
-std::optional<platform::WindowId> FindProcessWindow(platform::Processes& processes, std::uint32_t pid,
+std::optional<platform::WindowId> findProcessWindow(platform::Processes& processes, std::uint32_t pid,
                                                     const std::string& prefix, const std::string& title);
 
 // Posts the quit to each holder whose window is still there, in order,
 // without waiting for any of them to end.
-void StopProfileHolders(platform::Processes& processes, const std::vector<std::uint32_t>& HolderPids);
+void stopProfileHolders(platform::Processes& processes, const std::vector<std::uint32_t>& holderPids);
 
 }  // namespace tilvar

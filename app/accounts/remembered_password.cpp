@@ -4,15 +4,37 @@
 
 namespace tilvar {
 
-std::string StoreRememberedPassword(platform::DataProtection& protection, std::string_view password) {
+namespace {
+
+constexpr const char* kSection = "Passwords";
+
+}  // namespace
+
+std::string storeRememberedPassword(platform::DataProtection& protection, std::string_view password) {
     if (password.empty()) return {};
-    return EncodePassword(protection.protect(password));
+    const std::string blob = protection.protect(password);
+    return blob.empty() ? std::string() : encodePassword(blob);
 }
 
-std::string RecallRememberedPassword(platform::DataProtection& protection, std::string_view stored) {
-    const std::string blob = DecodePassword(stored);
+std::string recallRememberedPassword(platform::DataProtection& protection, std::string_view stored) {
+    const std::string blob = decodePassword(stored);
     if (blob.empty()) return {};
     return protection.unprotect(blob).value_or(std::string());
+}
+
+std::string RememberedPasswords::recall(const SettingsValues& stored, const std::string& account) const {
+    return recallRememberedPassword(protection_, stored.readText(kSection, account).value_or(""));
+}
+
+void RememberedPasswords::remember(const std::string& account, const std::string& password) {
+    if (!settings_.rememberPasswords) return;
+    const std::string stored = storeRememberedPassword(protection_, password);
+    if (stored.empty() && !password.empty()) {
+        dialogs_.error("Пароль пользователя \"" + account +
+                       "\" не сохранен: система отказала в защите данных. Сохраненный ранее пароль оставлен.");
+        return;
+    }
+    file_.write(kSection, account, stored);
 }
 
 }  // namespace tilvar

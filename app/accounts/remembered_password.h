@@ -2,15 +2,39 @@
 #include <string>
 #include <string_view>
 
+#include "app/settings/settings.h"
+#include "app/settings/settings_file.h"
 #include "platform/protection.h"
 
 namespace tilvar {
 
 // A remembered password as the settings file stores it: protected for the
-// account and machine that stored it, then in the "0"/"1" form.
-std::string StoreRememberedPassword(platform::DataProtection& protection, std::string_view password);
+// account and machine that stored it, then in the "0"/"1" form. Empty when
+// the protection refused.
+std::string storeRememberedPassword(platform::DataProtection& protection, std::string_view password);
 // Empty when nothing is stored or the value cannot be unprotected here
 // (copied from another machine or account, or damaged).
-std::string RecallRememberedPassword(platform::DataProtection& protection, std::string_view stored);
+std::string recallRememberedPassword(platform::DataProtection& protection, std::string_view stored);
+
+// The passwords of the settings file's Passwords section.
+class RememberedPasswords {
+public:
+    RememberedPasswords(platform::DataProtection& protection, SettingsFile& file, const Settings& settings,
+                        ui::Dialogs& dialogs)
+        : protection_(protection), file_(file), settings_(settings), dialogs_(dialogs) {}
+
+    // The account's password as the settings were read.
+    std::string recall(const SettingsValues& stored, const std::string& account) const;
+    // Stores a password that has just let the account in, when the user
+    // wants passwords remembered. When the protection refuses, the stored
+    // form stays as it was and the user is told.
+    void remember(const std::string& account, const std::string& password);
+
+private:
+    platform::DataProtection& protection_;
+    SettingsFile& file_;
+    const Settings& settings_;
+    ui::Dialogs& dialogs_;
+};
 
 }  // namespace tilvar

@@ -2,7 +2,7 @@
 
 namespace tilvar {
 
-const std::string& NumberWordForm(std::uint64_t count, const std::string& one, const std::string& few,
+const std::string& numberWordForm(std::uint64_t count, const std::string& one, const std::string& few,
                                   const std::string& many) {
     const auto units = count % 10;
     const auto tens = (count / 10) % 10;
@@ -12,11 +12,11 @@ const std::string& NumberWordForm(std::uint64_t count, const std::string& one, c
     return many;
 }
 
-std::string ReportSentence(const std::string& donePrefix, std::uint64_t count) {
+std::string reportSentence(const std::string& donePrefix, std::uint64_t count) {
     static const std::string ob = "об", o = "о";
     static const std::string single = "информационной базе", plural = "информационных базах";
-    return donePrefix + NumberWordForm(count, ob, o, o) + " " + std::to_string(count) + " " +
-           NumberWordForm(count, single, plural, plural);
+    return donePrefix + numberWordForm(count, ob, o, o) + " " + std::to_string(count) + " " +
+           numberWordForm(count, single, plural, plural);
 }
 
 }  // namespace tilvar

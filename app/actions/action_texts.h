@@ -30,10 +30,10 @@ inline constexpr ActionTexts Edit{"Изменение", UsersMode::AllAccounts, 
 
 // The Russian form of a noun for a count: one (1, 21, 101), few (2-4, 22-24)
 // or many (0, 5-20, 111-114 ...).
-const std::string& NumberWordForm(std::uint64_t count, const std::string& one, const std::string& few,
+const std::string& numberWordForm(std::uint64_t count, const std::string& one, const std::string& few,
                                   const std::string& many);
 
 // "Сохранены сведения об 1 информационной базе".
-std::string ReportSentence(const std::string& donePrefix, std::uint64_t count);
+std::string reportSentence(const std::string& donePrefix, std::uint64_t count);
 
 }  // namespace tilvar

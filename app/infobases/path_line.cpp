@@ -24,7 +24,7 @@ std::u32string cutFirstFolder(std::u32string folder) {
 
 }  // namespace
 
-std::string ShortenPath(const std::string& path, int width,
+std::string shortenPath(const std::string& path, int width,
                         const std::function<int(std::string_view)>& measure) {
     const std::u32string whole = platform::decodeUtf8(path);
     const auto slash = whole.rfind(U'\\');

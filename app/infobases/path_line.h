@@ -7,7 +7,7 @@ namespace tilvar {
 
 // Shortens a path to a width by giving up its leading folders to "...\"
 // one at a time, then the drive, then the folder part altogether.
-std::string ShortenPath(const std::string& path, int width,
+std::string shortenPath(const std::string& path, int width,
                         const std::function<int(std::string_view)>& measure);
 
 }  // namespace tilvar

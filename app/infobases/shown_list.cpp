@@ -14,8 +14,8 @@ void ShownList::load(const std::vector<InfobaseEntry>& entries) {
     paths_.clear();
     paths_.reserve(entries.size());
     for (const auto& entry : entries) {
-        titles.push_back(entry.Title);
-        paths_.push_back(entry.Path);
+        titles.push_back(entry.title);
+        paths_.push_back(entry.path);
     }
     ++generation_;
     rows_.setRows(std::move(titles));

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "app/infobases/titles_list.h"
+#include "app/infobases/titles_key.h"
 #include "platform/ui.h"
 
 namespace tilvar {
 
 // The shown account's entries: the titles are the rows of the list control
-// (which holds the marks), BasePaths[k] is the path of row k.
+// (which holds the marks), paths[k] is the path of row k.
 class ShownList {
 public:
     explicit ShownList(ui::CheckList& rows) : rows_(rows) {}
@@ -21,7 +21,7 @@ public:
 
     int count() const { return rows_.count(); }
     int marked() const { return rows_.checkedCount(); }
-    const std::vector<std::string>& BasePaths() const { return paths_; }
+    const std::vector<std::string>& paths() const { return paths_; }
     InfobaseEntry entry(int row) const { return {rows_.rowText(row), paths_.at(static_cast<std::size_t>(row))}; }
     // Changes with every load, so a routine that waited can tell that the
     // list it worked on has been replaced meanwhile.

@@ -1,4 +1,4 @@
-#include "app/shell/TfmTilvar.h"
+#include "app/shell/main_window.h"
 #include "platform/win32/backends.h"
 
 // The composition root of Tilvar.exe: the real system behind every service.
@@ -18,10 +18,12 @@ int wmain() {
     auto loop = makeLoop();
     auto toolkit = makeToolkit(*loop, title);
     auto dialogs = makeDialogs(*loop, title);
+    auto dateTimeFormats = makeDateTimeFormats();
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
-                              *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit};
+                              *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit,
+                              *dateTimeFormats};
 
-    tilvar::TfmTilvar window(services);
+    tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);
     return loop->run(window);
 }

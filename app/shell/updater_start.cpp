@@ -2,7 +2,7 @@
 
 namespace tilvar {
 
-void StartUpdater(platform::Files& files, platform::Shell& shell, const std::string& programFolder,
+void startUpdater(platform::Files& files, platform::Shell& shell, const std::string& programFolder,
                   std::uint64_t windowHandle, const std::string& updateAddress) {
     const std::string fresh = programFolder + "Tovrik.new";
     const std::string updater = programFolder + "Tovrik.exe";

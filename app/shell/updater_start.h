@@ -10,7 +10,7 @@ namespace tilvar {
 // Puts a waiting "Tovrik.new" in place of the updater and starts the updater
 // hidden with "<window handle> <update address>". An empty address, or no
 // updater beside the program, starts nothing.
-void StartUpdater(platform::Files& files, platform::Shell& shell, const std::string& programFolder,
+void startUpdater(platform::Files& files, platform::Shell& shell, const std::string& programFolder,
                   std::uint64_t windowHandle, const std::string& updateAddress);
 
 }  // namespace tilvar

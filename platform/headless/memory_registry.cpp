@@ -7,19 +7,23 @@ namespace platform::headless {
 
 namespace {
 
-class MemoryKey : public RegistryKey {
+// Reads go through the registry each time, so a key held open sees the
+// changes made through another handle, as a real key does.
+template <typename Base>
+class MemoryKeyOf : public Base {
 public:
-    explicit MemoryKey(const MemoryRegistry::Key& key) : key_(key) {}
+    MemoryKeyOf(MemoryRegistry& registry, Hive hive, std::string path)
+        : registry_(registry), hive_(hive), path_(std::move(path)) {}
 
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
-        for (const auto& value : key_.values) names.push_back(value.name);
+        for (const auto& value : key().values) names.push_back(value.name);
         return names;
     }
 
     std::vector<StringValue> stringValues() override {
         std::vector<StringValue> values;
-        for (const auto& value : key_.values) {
+        for (const auto& value : key().values) {
             if (value.type == MemoryRegistry::Type::Dword)
                 values.push_back({value.name, std::nullopt, "Неверный тип данных значения \"" + value.name + "\""});
             else
@@ -29,19 +33,47 @@ public:
     }
 
     std::string readString(const std::string& name) override {
-        const auto found = key_.byName.find(FoldingTextRules::fold(name));
-        if (found == key_.byName.end()) throw PlatformError("Значение \"" + name + "\" не найдено");
-        const auto& value = key_.values[found->second];
+        const MemoryRegistry::Key& current = key();
+        const auto found = current.byName.find(FoldingTextRules::fold(name));
+        if (found == current.byName.end()) throw PlatformError("Значение \"" + name + "\" не найдено");
+        const auto& value = current.values[found->second];
         if (value.type == MemoryRegistry::Type::Dword)
             throw PlatformError("Неверный тип данных значения \"" + name + "\"");
         return value.data;
     }
 
-private:
-    const MemoryRegistry::Key& key_;
+protected:
+    const MemoryRegistry::Key& key() const {
+        const MemoryRegistry::Key* found = registry_.find(hive_, path_);
+        if (!found) throw PlatformError("Раздел \"" + path_ + "\" удален");
+        return *found;
+    }
+
+    MemoryRegistry& registry_;
+    Hive hive_;
+    std::string path_;
 };
 
+using MemoryKey = MemoryKeyOf<RegistryKey>;
+
 }  // namespace
+
+class MemoryWritableKey : public MemoryKeyOf<WritableKey> {
+public:
+    using MemoryKeyOf::MemoryKeyOf;
+
+    void writeString(const std::string& name, const std::string& data) override {
+        key();
+        registry_.change(path_, name);
+        registry_.setValue(hive_, path_, name, data);
+    }
+
+    bool removeValue(const std::string& name) override {
+        key();
+        registry_.change(path_, name);
+        return registry_.removeValue(hive_, path_, name);
+    }
+};
 
 std::string MemoryRegistry::fold(Hive hive, const std::string& path) const {
     std::string trimmed = path;
@@ -77,16 +109,55 @@ void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::str
     }
 }
 
+bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::string& name) {
+    const auto it = keys_.find(fold(hive, path));
+    if (it == keys_.end()) return false;
+    Key& key = it->second;
+    const auto found = key.byName.find(FoldingTextRules::fold(name));
+    if (found == key.byName.end()) return false;
+    key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(found->second));
+    key.byName.clear();
+    for (std::size_t i = 0; i < key.values.size(); ++i) key.byName.emplace(FoldingTextRules::fold(key.values[i].name), i);
+    return true;
+}
+
+void MemoryRegistry::change(const std::string& path, const std::string& name) {
+    if (beforeChange) beforeChange(path, name);
+    ++changes_;
+}
+
 const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& path) const {
     const auto it = keys_.find(fold(hive, path));
     return it == keys_.end() ? nullptr : &it->second;
 }
 
+void MemoryRegistry::denyKey(Hive hive, const std::string& path, const std::string& error) {
+    denied_[fold(hive, path)] = error;
+}
+
 std::unique_ptr<RegistryKey> MemoryRegistry::openForRead(Hive hive, const std::string& path) {
     ++opens_;
+    if (const auto denied = denied_.find(fold(hive, path)); denied != denied_.end())
+        throw PlatformError(denied->second);
     const Key* key = find(hive, path);
     if (!key) return nullptr;
-    return std::make_unique<MemoryKey>(*key);
+    return std::make_unique<MemoryKey>(*this, hive, path);
+}
+
+std::unique_ptr<WritableKey> MemoryRegistry::openForWrite(Hive hive, const std::string& path) {
+    ++opens_;
+    if (!find(hive, path)) {
+        change(path, {});
+        createKey(hive, path);
+    }
+    return std::make_unique<MemoryWritableKey>(*this, hive, path);
+}
+
+bool MemoryRegistry::removeTree(Hive hive, const std::string& path) {
+    if (!find(hive, path)) return false;
+    change(path, {});
+    removeKey(hive, path);
+    return true;
 }
 
 }  // namespace platform::headless

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,17 +30,34 @@ public:
     void removeKey(Hive hive, const std::string& path);  // and everything below it
     void setValue(Hive hive, const std::string& path, const std::string& name, const std::string& data,
                   Type type = Type::String);
+    // Opening the key (present or not) fails from now on with these words,
+    // as a key with tightened permissions does.
+    void denyKey(Hive hive, const std::string& path, const std::string& error);
     // Null when the key does not exist.
     const Key* find(Hive hive, const std::string& path) const;
     int opens() const { return opens_; }
+    // Removes one value; false when there was none.
+    bool removeValue(Hive hive, const std::string& path, const std::string& name);
+
+    // Runs before every change made through the interface, with the key's
+    // path and the value's name (empty for a key): a test throws from it
+    // to make the system refuse that change.
+    std::function<void(const std::string& path, const std::string& name)> beforeChange;
+    int changes() const { return changes_; }
 
     std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override;
+    std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) override;
+    bool removeTree(Hive hive, const std::string& path) override;
 
 private:
+    friend class MemoryWritableKey;
     std::string fold(Hive hive, const std::string& path) const;
+    void change(const std::string& path, const std::string& name);
 
     std::map<std::string, Key> keys_;  // by folded "hive\path"
+    std::map<std::string, std::string> denied_;  // the same, -> the failure's text
     int opens_ = 0;
+    int changes_ = 0;
 };
 
 }  // namespace platform::headless

@@ -13,7 +13,9 @@ namespace platform::headless {
 class OwnerBoundProtection : public DataProtection {
 public:
     explicit OwnerBoundProtection(std::string owner = "admin@OFFICE-PC") : owner_(std::move(owner)) {}
+    bool refuse = false;  // the system refuses to protect anything
     std::string protect(std::string_view secret) override {
+        if (refuse) return {};
         std::string blob = owner_ + '\0';
         for (char c : secret) blob += static_cast<char>(c ^ 0x5C);
         return blob;

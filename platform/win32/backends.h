@@ -5,6 +5,7 @@
 #include "platform/accounts.h"
 #include "platform/background.h"
 #include "platform/clipboard.h"
+#include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
@@ -31,6 +32,7 @@ std::unique_ptr<DataProtection> makeDataProtection();
 std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
+std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
 std::unique_ptr<FileTree> makeFileTree();
 std::unique_ptr<Session> makeSession();
 std::unique_ptr<VersionInfo> makeVersionInfo();

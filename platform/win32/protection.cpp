@@ -36,14 +36,18 @@ class OutputBlob {
 public:
     explicit OutputBlob(bool secret) : secret_(secret) {}
     ~OutputBlob() {
-        if (!blob.pbData) return;
-        if (secret_) SecureZeroMemory(blob.pbData, blob.cbData);
-        LocalFree(blob.pbData);
+        const auto& [size, data] = blob;
+        if (!data) return;
+        if (secret_) SecureZeroMemory(data, size);
+        LocalFree(data);
     }
     OutputBlob(const OutputBlob&) = delete;
     OutputBlob& operator=(const OutputBlob&) = delete;
 
-    std::string bytes() const { return std::string(reinterpret_cast<const char*>(blob.pbData), blob.cbData); }
+    std::string bytes() const {
+        const auto& [size, data] = blob;
+        return std::string(reinterpret_cast<const char*>(data), size);
+    }
     DATA_BLOB blob{};
 
 private:

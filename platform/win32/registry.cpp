@@ -27,9 +27,10 @@ std::string stringData(const std::wstring& data, DWORD bytes) {
     return narrow(std::wstring_view(data.data(), wcsnlen(data.data(), units)));
 }
 
-class Win32Key : public RegistryKey {
+template <typename Base>
+class Win32KeyOf : public Base {
 public:
-    explicit Win32Key(Key key) : key_(std::move(key)) {}
+    explicit Win32KeyOf(Key key) : key_(std::move(key)) {}
 
     std::vector<StringValue> stringValues() override {
         DWORD longestName = 0, longestData = 0;
@@ -112,17 +113,58 @@ public:
         }
     }
 
-private:
+protected:
     Key key_;
+};
+
+using Win32Key = Win32KeyOf<RegistryKey>;
+
+class Win32WritableKey : public Win32KeyOf<WritableKey> {
+public:
+    using Win32KeyOf::Win32KeyOf;
+
+    void writeString(const std::string& name, const std::string& data) override {
+        const std::wstring wide = widen(data);
+        const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
+        if (const LSTATUS status = RegSetValueExW(key_.get(), widen(name).c_str(), 0, REG_SZ,
+                                                  reinterpret_cast<const BYTE*>(wide.c_str()), bytes);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status), "Значение " + quoted(name));
+    }
+
+    bool removeValue(const std::string& name) override {
+        const LSTATUS status = RegDeleteValueW(key_.get(), widen(name).c_str());
+        if (status == ERROR_FILE_NOT_FOUND) return false;
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Значение " + quoted(name));
+        return true;
+    }
 };
 
 class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override {
         Key key;
-        if (RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-            return nullptr;
+        const LSTATUS status = RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put());
+        if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return nullptr;
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
         return std::make_unique<Win32Key>(std::move(key));
+    }
+
+    std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) override {
+        Key key;
+        if (const LSTATUS status = RegCreateKeyExW(rootOf(hive), widen(path).c_str(), 0, nullptr,
+                                                   REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
+                                                   key.put(), nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
+        return std::make_unique<Win32WritableKey>(std::move(key));
+    }
+
+    bool removeTree(Hive hive, const std::string& path) override {
+        const LSTATUS status = RegDeleteTreeW(rootOf(hive), widen(path).c_str());
+        if (status == ERROR_FILE_NOT_FOUND) return false;
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
+        return true;
     }
 };
 

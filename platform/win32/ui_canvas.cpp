@@ -47,7 +47,7 @@ void drawListRow(const DRAWITEMSTRUCT& item, const RECT& area, ui::ListControl& 
         DcCanvas canvas(dc, scale, GetSysColor(background));
         const ui::Rect logical = scale.logicalRect(area);
         if (list.onDrawItem) {
-            list.onDrawItem(row, canvas, logical, selected);
+            list.drawItem(row, canvas, logical, selected);
         } else {
             canvas.drawLine({logical.left + kTextPadding, logical.top,
                              logical.width - kTextPadding, logical.height},

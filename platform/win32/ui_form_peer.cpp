@@ -18,21 +18,24 @@ constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr DWORD kSizingStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
 constexpr DWORD kToolStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kToolExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 constexpr DWORD kNoticeStyle = WS_POPUP | WS_CLIPCHILDREN;
 constexpr DWORD kNoticeExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_LAYERED;
 
-DWORD styleOf(const ui::FormStyle& style) {
+DWORD windowStyle(const ui::FormStyle& style) {
     if (style.notice) return kNoticeStyle;
-    if (style.dialog) return kDialogStyle;
-    return style.toolWindow ? kToolStyle : kMainStyle;
+    if (style.toolWindow) return kToolStyle;
+    return (style.dialog ? kDialogStyle : kMainStyle) | (style.resizable ? kSizingStyle : 0U);
 }
 
-DWORD exStyleOf(const ui::FormStyle& style) {
+// A sizing frame takes the place of a dialog's modal frame.
+DWORD windowExStyle(const ui::FormStyle& style) {
     if (style.notice) return kNoticeExStyle;
-    if (style.dialog) return kDialogExStyle;
-    return style.toolWindow ? kToolExStyle : kMainExStyle;
+    if (style.toolWindow) return kToolExStyle;
+    if (!style.dialog) return kMainExStyle;
+    return style.resizable ? kDialogExStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME) : kDialogExStyle;
 }
 
 // One native timer per form timer, identified by its place in the form.
@@ -75,8 +78,7 @@ bool hasClass(HWND window, const wchar_t* name) {
 }
 
 void registerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
+    WNDCLASSEXW windowClass{sizeof(WNDCLASSEXW)};
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -153,7 +155,8 @@ FormPeer::FormPeer(const Context& context, ui::Form& form, HWND ownerWindow)
       clientWidth_(form.clientWidth),
       clientHeight_(form.clientHeight) {
     registerClasses(procedure);
-    HWND window = CreateWindowExW(exStyleOf(form.style), kFormClass, widen(form.caption).c_str(), styleOf(form.style),
+    HWND window = CreateWindowExW(windowExStyle(form.style), kFormClass, widen(form.caption).c_str(),
+                                  windowStyle(form.style),
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   ownerWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw PlatformError("CreateWindowExW failed for a form");
@@ -189,7 +192,7 @@ void FormPeer::build() {
     scale_ = Scale(windowDpi(window));
     fonts_ = std::make_unique<FontSet>(scale_.dpi());
     tooltip_ = std::make_unique<Tooltip>(window, scale_, fonts_->tip());
-    if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, window);
+    if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, *form_, window);
     for (ui::Control* control : form_->controls()) {
         controls_.push_back(makePeer(*this, *control));
         controls_.back()->start();
@@ -302,8 +305,7 @@ void FormPeer::fitClientArea() {
 
 void FormPeer::centre() {
     const HWND owner = GetWindow(hwnd(), GW_OWNER);
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
+    MONITORINFO monitor{sizeof(MONITORINFO)};
     GetMonitorInfoW(MonitorFromWindow(owner ? owner : hwnd(), MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT area = dialog_ ? monitor.rcMonitor : monitor.rcWork;
     RECT window{};
@@ -434,6 +436,11 @@ LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case WM_MOUSEACTIVATE:
             if (form_ && form_->style.notice) return MA_NOACTIVATE;
             break;
+        case WM_SIZE:
+            if (form_ && form_->style.resizable && wParam != SIZE_MINIMIZED)
+                form_->userResized(scale_.logical(LOWORD(lParam)) - 2 * border_,
+                                   scale_.logical(HIWORD(lParam)) - 2 * border_);
+            return 0;
         case WM_SETCURSOR:
             // Controls ask their parents first, so this covers them all.
             if (LOWORD(lParam) == HTCLIENT && showCursor()) return TRUE;

@@ -23,10 +23,6 @@ std::wstring label(const ui::MenuItem& item) {
     return text;
 }
 
-void runItem(const ui::MenuItem* item) {
-    if (item && item->enabled && item->onClick) item->onClick();
-}
-
 }  // namespace
 
 NativeMenu::NativeMenu(ui::Menu& menu, bool bar)
@@ -71,7 +67,8 @@ void NativeMenu::refreshEnabled() const {
     }
 }
 
-MenuBar::MenuBar(ui::Menu& menu, HWND window) : model_(menu), menu_(menu, true), window_(window) {
+MenuBar::MenuBar(ui::Menu& menu, ui::Form& form, HWND window)
+    : model_(menu), form_(form), menu_(menu, true), window_(window) {
     if (!SetMenu(window_, menu_.handle())) throw PlatformError("SetMenu failed");
     model_.peer = this;
 }
@@ -82,7 +79,7 @@ MenuBar::~MenuBar() {
     if (IsWindow(window_) && GetMenu(window_) == menu_.handle()) SetMenu(window_, nullptr);
 }
 
-void MenuBar::command(UINT id) const { runItem(menu_.item(id)); }
+void MenuBar::command(UINT id) const { ui::Menu::choose(form_, menu_.item(id)); }
 
 void MenuBar::update(ui::Aspect aspect, int /*index*/) {
     if (aspect != ui::Aspect::Enabled) return;
@@ -90,7 +87,7 @@ void MenuBar::update(ui::Aspect aspect, int /*index*/) {
     DrawMenuBar(window_);
 }
 
-void runPopupMenu(ui::Menu& menu, HWND window, POINT screenPoint) {
+void runPopupMenu(ui::Menu& menu, ui::Form& form, HWND window, POINT screenPoint) {
     if (screenPoint.x == -1 && screenPoint.y == -1) {
         RECT rect{};
         GetWindowRect(window, &rect);
@@ -100,7 +97,7 @@ void runPopupMenu(ui::Menu& menu, HWND window, POINT screenPoint) {
     const auto id = static_cast<UINT>(TrackPopupMenu(popup.handle(),
                                                      TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                      screenPoint.x, screenPoint.y, 0, window, nullptr));
-    runItem(popup.item(id));
+    ui::Menu::choose(form, popup.item(id));
 }
 
 }  // namespace platform::win32::peers

@@ -34,7 +34,7 @@ private:
 // freed before its window goes, which would otherwise destroy the menu too.
 class MenuBar final : public ui::Peer {
 public:
-    MenuBar(ui::Menu& menu, HWND window);
+    MenuBar(ui::Menu& menu, ui::Form& form, HWND window);
     ~MenuBar() override;
     MenuBar(const MenuBar&) = delete;
     MenuBar& operator=(const MenuBar&) = delete;
@@ -45,12 +45,13 @@ public:
 
 private:
     ui::Menu& model_;
+    ui::Form& form_;
     NativeMenu menu_;
     HWND window_;
 };
 
 // Shows the menu at a screen point and runs the chosen item; a point of
 // (-1, -1), from the keyboard, means under the window's top left corner.
-void runPopupMenu(ui::Menu& menu, HWND window, POINT screenPoint);
+void runPopupMenu(ui::Menu& menu, ui::Form& form, HWND window, POINT screenPoint);
 
 }  // namespace platform::win32::peers

@@ -102,6 +102,9 @@ void ControlPeer::update(ui::Aspect aspect, int index) {
         case ui::Aspect::Focus:
             if (control_->showing() && control_->enabled()) SetFocus(hwnd());
             return;
+        case ui::Aspect::Place:
+            place();
+            return;
         case ui::Aspect::Front:
             SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
@@ -158,7 +161,7 @@ LRESULT ControlPeer::shared(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_CONTEXTMENU:
             if (control_ && control_->popupMenu) {
-                runPopupMenu(*control_->popupMenu, hwnd(), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+                runPopupMenu(*control_->popupMenu, control_->form(), hwnd(), {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
                 return 0;
             }
             break;

@@ -79,6 +79,9 @@ private:
 
 // The system colour index behind a control: its panel's or the form's.
 int backgroundColorIndex(const ui::Panel* container);
+// Fills an area of a control's window with what lies behind the control:
+// its panel's colour or the part of its panel's gradient under the area.
+void fillBehind(HDC dc, HWND window, const RECT& area, const ui::Panel* container);
 
 // One factory per control family.
 std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& control);

@@ -13,8 +13,7 @@ constexpr int kMaxTipWidth = 200;  // logical pixels
 constexpr int kReshowDelayMs = 200;
 
 TOOLINFOW toolFor(HWND control) {
-    TOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
+    TOOLINFOW tool{sizeof(TOOLINFOW)};
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(control);
     tool.uId = reinterpret_cast<UINT_PTR>(control);

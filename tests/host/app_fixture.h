@@ -2,14 +2,14 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/TfmTilvar.h"
-#include "app/shell/handler_guard.h"
+#include "app/shell/main_window.h"
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/queued_background.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/recording_shell.h"
+#include "platform/headless/russian_date_time_formats.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_processes.h"
 #include "platform/headless/scripted_ui.h"
@@ -18,9 +18,11 @@
 namespace tilvar::testing {
 
 using platform::Hive;
+using tilvar::Command;
+inline int id(Command command) { return static_cast<int>(command); }
 using Box = platform::headless::ScriptedDialogs::Box;
 
-inline constexpr const char* kTitles = "Software\\1C\\1Cv7\\7.7\\Titles";
+inline constexpr const char* kTitles = tilvar::kTitlesKey;
 
 // A machine in memory: accounts, registry, files and a scripted user, and
 // the main window started on it.
@@ -38,9 +40,11 @@ struct Machine {
     platform::headless::ScriptedLoop loop;
     platform::headless::ScriptedDialogs dialogs;
     platform::headless::HeadlessToolkit toolkit;
+    platform::headless::RussianDateTimeFormats dateTimeFormats;
     Services services{registry,   accounts,  files,     shell, rules,   fileStore,
-                      protection, clipboard, processes, background, loop, dialogs, toolkit};
-    std::unique_ptr<TfmTilvar> window;
+                      protection, clipboard, processes, background, loop, dialogs, toolkit,
+                      dateTimeFormats};
+    std::unique_ptr<MainWindow> window;
 
     Machine() {
         accounts.userName = "admin";
@@ -60,17 +64,20 @@ struct Machine {
         registry.setValue(hive, prefix + kTitles, path, title);
     }
 
-    TfmTilvar& start() {
-        window = std::make_unique<TfmTilvar>(services);
+    MainWindow& start() {
+        window = std::make_unique<MainWindow>(services);
         toolkit.realize(*window, nullptr);
         return *window;
     }
 
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
-        for (int i = 0; i < window->lbBases.count(); ++i) out.push_back(window->lbBases.rowText(i));
+        for (int i = 0; i < window->infobaseList.count(); ++i) out.push_back(window->infobaseList.rowText(i));
         return out;
     }
+
+    // The menu item chosen, as a click on it runs it.
+    void choose(Command command) { ui::Menu::choose(*window, window->menu.find(id(command))); }
 
     void key(int code, bool ctrl = false, bool alt = false, bool shift = false) {
         ui::KeyEvent event{code, shift, ctrl, alt};

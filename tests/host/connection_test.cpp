@@ -31,7 +31,7 @@ struct Connecting : Machine {
         addAccount("glavbuh", "S-1-5-21-7-1003", true);
         processes.passwords = {{"buh", "secret"}, {"kadry", ""}};
         processes.onLogon = [this](const std::string& user) {
-            atLogon.push_back({window->pnConnect.visible(), window->pnConnect.lbConnect.text(), loop.pendingPaints()});
+            atLogon.push_back({window->connectNotice.visible(), window->connectNotice.message.text(), loop.pendingPaints()});
             title(Hive::Users, accounts.sids.at(user) + "\\", "C:\\1C\\" + user + "\\", "База " + user);
         };
     }
@@ -40,7 +40,7 @@ struct Connecting : Machine {
     void remember(const std::vector<std::pair<std::string, std::string>>& passwords) {
         std::string ini = "[Passwords]\r\n";
         for (const auto& [name, password] : passwords)
-            ini += name + "=" + StoreRememberedPassword(protection, password) + "\r\n";
+            ini += name + "=" + storeRememberedPassword(protection, password) + "\r\n";
         fileStore.files[kSettings] = ini;
     }
     std::string settingsText() const {
@@ -48,15 +48,15 @@ struct Connecting : Machine {
         return it == fileStore.files.end() ? std::string() : it->second;
     }
     std::optional<std::string> rememberedInFile(const std::string& name) {
-        const auto stored = window->settingsFile().readText("Passwords", name);
+        const auto stored = window->settingsFile().read().readText("Passwords", name);
         if (!stored) return std::nullopt;
-        return RecallRememberedPassword(protection, *stored);
+        return recallRememberedPassword(protection, *stored);
     }
 
-    void switchTo(const std::string& name) { window->cbUsers.userChoose(window->accounts().find(name, rules)); }
+    void switchTo(const std::string& name) { window->accountSelector.userChoose(window->accounts().find(name, rules)); }
     // The user's next steps at the prompt: typing, then one way of confirming.
     void answer(const std::string& typed, std::function<void()> confirm) {
-        loop.then([this, typed] { window->pnPass.edPass.userSetText(typed); });
+        loop.then([this, typed] { window->passwordPrompt.passwordField.userSetText(typed); });
         loop.then(std::move(confirm));
     }
     void answer(const std::string& typed) {
@@ -71,13 +71,13 @@ std::string wrongPassword(const std::string& name) {
 
 TEST(Connection, PromptAsksWithTheNameAndATypedPasswordConnects) {
     Connecting m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.loop.then([&] {
-        EXPECT_TRUE(w.pnPass.visible());
-        EXPECT_EQ(w.pnPass.lbPass.text(), "Пароль для пользователя\n\rbuh");
-        EXPECT_TRUE(w.pnPass.edPass.password);
-        EXPECT_EQ(w.pnPass.edPass.text(), "");
-        EXPECT_TRUE(w.pnPass.edPass.focused());
+        EXPECT_TRUE(w.passwordPrompt.visible());
+        EXPECT_EQ(w.passwordPrompt.message.text(), "Пароль для пользователя\n\rbuh");
+        EXPECT_TRUE(w.passwordPrompt.passwordField.password);
+        EXPECT_EQ(w.passwordPrompt.passwordField.text(), "");
+        EXPECT_TRUE(w.passwordPrompt.passwordField.focused());
         EXPECT_TRUE(w.enabled());
     });
     m.answer("secret");
@@ -91,14 +91,14 @@ TEST(Connection, PromptAsksWithTheNameAndATypedPasswordConnects) {
     EXPECT_TRUE(m.atLogon[0].noticeShown);
     EXPECT_EQ(m.atLogon[0].noticeText, "Пользователь \"buh\"\r\nИдет подключние - ждите ...");
     EXPECT_EQ(m.atLogon[0].paints, 1);  // painted before the blocking call
-    EXPECT_FALSE(w.pnConnect.visible());
-    EXPECT_FALSE(w.pnPass.visible());
+    EXPECT_FALSE(w.connectNotice.visible());
+    EXPECT_FALSE(w.passwordPrompt.visible());
     EXPECT_TRUE(w.enabled());
-    EXPECT_EQ(w.HolderPids(), std::vector<std::uint32_t>{4100});
+    EXPECT_EQ(w.holderPids(), std::vector<std::uint32_t>{4100});
     EXPECT_EQ(m.rows(), std::vector<std::string>{"База buh"});
     EXPECT_TRUE(m.messages().empty());
     EXPECT_EQ(m.rememberedInFile("buh"), "secret");
-    EXPECT_EQ(w.pnPass.edPass.text(), "");  // the password does not stay in the field
+    EXPECT_EQ(w.passwordPrompt.passwordField.text(), "");  // the password does not stay in the field
 }
 
 TEST(Connection, EveryWayOfConfirmingConnects) {
@@ -108,11 +108,11 @@ TEST(Connection, EveryWayOfConfirmingConnects) {
     };
     const std::vector<Case> cases = {
         {"Enter in the window", [](Connecting& m) { m.key(ui::key::Enter); }},
-        {"OK button", [](Connecting& m) { m.window->pnPass.btOK.userClick(); }},
+        {"OK button", [](Connecting& m) { m.window->passwordPrompt.okButton.userClick(); }},
         {"Enter in the field itself",
          [](Connecting& m) {
              ui::KeyEvent enter{ui::key::Enter};
-             m.window->pnPass.edPass.userKey(enter);
+             m.window->passwordPrompt.passwordField.userKey(enter);
              EXPECT_TRUE(enter.consumed);
          }},
     };
@@ -133,33 +133,33 @@ TEST(Connection, EveryWayOfCancellingLeavesTheAccountUnreachableWithoutAWord) {
         std::function<void(Connecting&)> cancel;
     };
     const std::vector<Case> cases = {
-        {"Cancel button", [](Connecting& m) { m.window->pnPass.btCancel.userClick(); }},
+        {"Cancel button", [](Connecting& m) { m.window->passwordPrompt.cancelButton.userClick(); }},
         {"Esc", [](Connecting& m) { m.key(ui::key::Escape); }},
-        {"click beside the panels", [](Connecting& m) { m.window->lbBasesText.userClick(); }},
+        {"click beside the panels", [](Connecting& m) { m.window->infobaseListCaption.userClick(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Connecting m;
-        TfmTilvar& w = m.start();
+        MainWindow& w = m.start();
         m.answer("typed but not confirmed", [&] { c.cancel(m); });
         m.switchTo("buh");
         EXPECT_TRUE(m.processes.logons.empty());
         EXPECT_TRUE(m.dialogs.boxes.empty());
         EXPECT_TRUE(m.rows().empty());
-        EXPECT_FALSE(w.pnPass.visible());
+        EXPECT_FALSE(w.passwordPrompt.visible());
         EXPECT_FALSE(w.closed());
-        EXPECT_EQ(w.pnPass.edPass.text(), "");
+        EXPECT_EQ(w.passwordPrompt.passwordField.text(), "");
         EXPECT_EQ(m.settingsText(), "");
     }
 }
 
 TEST(Connection, OkWithAnEmptyFieldDoesNothing) {
     Connecting m;
-    TfmTilvar& w = m.start();
-    m.loop.then([&] { w.pnPass.btOK.userClick(); });
+    MainWindow& w = m.start();
+    m.loop.then([&] { w.passwordPrompt.okButton.userClick(); });
     m.loop.then([&] { m.key(ui::key::Enter); });
     m.loop.then([&] {
-        EXPECT_TRUE(w.pnPass.visible());
+        EXPECT_TRUE(w.passwordPrompt.visible());
         EXPECT_TRUE(w.enabled());
         EXPECT_TRUE(m.processes.logons.empty());
     });
@@ -170,40 +170,40 @@ TEST(Connection, OkWithAnEmptyFieldDoesNothing) {
 
 TEST(Connection, WrongPasswordIsToldOnceAndNotAskedAgain) {
     Connecting m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.answer("wrong");
     m.switchTo("buh");  // a second prompt would outlast the script
     EXPECT_EQ(m.messages(), std::vector<std::string>{wrongPassword("buh")});
     EXPECT_TRUE(m.rows().empty());
-    EXPECT_TRUE(w.HolderPids().empty());
+    EXPECT_TRUE(w.holderPids().empty());
     EXPECT_EQ(m.settingsText(), "");
-    EXPECT_FALSE(w.pnConnect.visible());
+    EXPECT_FALSE(w.connectNotice.visible());
 }
 
 TEST(Connection, ValidRememberedPasswordConnectsBehindTheNoticeOnly) {
     Connecting m;
     m.remember({{"buh", "secret"}});
     const std::string before = m.settingsText();
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.switchTo("buh");  // any prompt would outlast the empty script
     ASSERT_EQ(m.processes.logons.size(), 1u);
     EXPECT_EQ(m.processes.logons[0].password, "secret");
     ASSERT_EQ(m.atLogon.size(), 1u);
     EXPECT_EQ(m.atLogon[0].noticeText, "Пользователь \"buh\"\r\nИдет подключние - ждите ...");
     EXPECT_EQ(m.rows(), std::vector<std::string>{"База buh"});
-    EXPECT_EQ(w.HolderPids().size(), 1u);
+    EXPECT_EQ(w.holderPids().size(), 1u);
     EXPECT_TRUE(m.dialogs.boxes.empty());
     EXPECT_EQ(m.settingsText(), before);
-    EXPECT_EQ(w.pnPass.edPass.text(), "");
+    EXPECT_EQ(w.passwordPrompt.passwordField.text(), "");
 }
 
 TEST(Connection, RememberedPasswordThatBecameWrongLeadsSilentlyToAPrefilledPrompt) {
     Connecting m;
     m.remember({{"buh", "old"}});
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.loop.then([&] {
         EXPECT_TRUE(m.dialogs.boxes.empty());
-        EXPECT_EQ(w.pnPass.edPass.text(), "old");
+        EXPECT_EQ(w.passwordPrompt.passwordField.text(), "old");
     });
     m.answer("still wrong");
     m.switchTo("buh");
@@ -217,16 +217,31 @@ TEST(Connection, RememberedPasswordThatBecameWrongLeadsSilentlyToAPrefilledPromp
 TEST(Connection, RightPasswordAfterAStaleOneReplacesItInTheFile) {
     Connecting m;
     m.remember({{"buh", "old"}});
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.answer("secret");
     m.switchTo("buh");
     EXPECT_EQ(m.rememberedInFile("buh"), "secret");
-    EXPECT_EQ(w.accounts().at(w.accounts().find("buh", m.rules)).RememberedPassword, "old");  // memory keeps it
+    EXPECT_EQ(w.accounts().at(w.accounts().find("buh", m.rules)).rememberedPassword, "old");  // memory keeps it
+}
+
+TEST(Connection, RefusedProtectionKeepsTheStoredPasswordAndSaysSo) {
+    Connecting m;
+    m.remember({{"buh", "old"}});
+    const std::string before = m.settingsText();
+    m.start();
+    m.protection.refuse = true;
+    m.answer("secret");
+    m.switchTo("buh");
+    EXPECT_EQ(m.rows(), std::vector<std::string>{"База buh"});  // connected all the same
+    EXPECT_EQ(m.settingsText(), before);
+    const auto errors = m.dialogs.texts(Box::Kind::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"buh\""), std::string::npos);
 }
 
 TEST(Connection, MemoPassOffWritesNothingButStillUsesStoredPasswords) {
     Connecting m;
-    m.start().settings().MemoPass = false;
+    m.start().settings().rememberPasswords = false;
     m.answer("secret");
     m.switchTo("buh");
     m.switchTo("kadry");
@@ -236,19 +251,19 @@ TEST(Connection, MemoPassOffWritesNothingButStillUsesStoredPasswords) {
 
     Connecting stored;
     stored.remember({{"buh", "secret"}});
-    stored.start().settings().MemoPass = false;
+    stored.start().settings().rememberPasswords = false;
     stored.switchTo("buh");
     EXPECT_EQ(stored.rows(), std::vector<std::string>{"База buh"});
 }
 
 TEST(Connection, AccountWithoutPasswordConnectsAtOnceWithTheEmptyPassword) {
     Connecting m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.switchTo("kadry");
     ASSERT_EQ(m.processes.logons.size(), 1u);
     EXPECT_EQ(m.processes.logons[0].password, "");
     EXPECT_EQ(m.atLogon.at(0).noticeText, "Пользователь \"kadry\"\r\nИдет подключние - ждите ...");
-    EXPECT_FALSE(w.pnPass.visible());
+    EXPECT_FALSE(w.passwordPrompt.visible());
     EXPECT_EQ(m.rows(), std::vector<std::string>{"База kadry"});
     EXPECT_EQ(m.rememberedInFile("kadry"), "");  // an empty value, written all the same
 
@@ -265,8 +280,8 @@ TEST(Connection, NothingToConnectForTheRunningOrALoadedAccountOrAtStartUp) {
     m.accounts.userName = "nobody";  // not listed: start-up shows the first account
     m.addAccount("buh", kBuhSid);
     m.processes.passwords["buh"] = "secret";
-    TfmTilvar& w = m.start();  // a prompt would outlast the empty script
-    EXPECT_EQ(w.cbUsers.rowText(w.cbUsers.current()), "buh");
+    MainWindow& w = m.start();  // a prompt would outlast the empty script
+    EXPECT_EQ(w.accountSelector.rowText(w.accountSelector.current()), "buh");
     EXPECT_TRUE(m.processes.logons.empty());
 
     Connecting running;
@@ -291,30 +306,30 @@ TEST(Connection, AccountWithoutSidGetsNoHolder) {
 TEST(Connection, HolderThatEndedIsStartedAgainAndRecordedAgain) {
     Connecting m;
     m.remember({{"buh", "secret"}});
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.switchTo("buh");
     m.registry.removeKey(Hive::Users, kBuhSid);  // the holder ended early
     m.switchTo("buh");
-    EXPECT_EQ(w.HolderPids(), (std::vector<std::uint32_t>{4100, 4101}));
+    EXPECT_EQ(w.holderPids(), (std::vector<std::uint32_t>{4100, 4101}));
 }
 
 TEST(Connection, PromptOverTheUsersPanelEnablesTheWindowAndLeavesTheListAlone) {
     Connecting m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     const auto rowsBefore = m.rows();
-    w.pnUsers.show();
+    w.usersPanel.show();
     w.setEnabled(false);  // as an action's run over accounts leaves it
     m.loop.then([&] {
         EXPECT_TRUE(w.enabled());
         m.key(ui::key::Escape);
     });
-    w.prConnectUser("buh", false);
-    EXPECT_FALSE(w.pnPass.visible());
-    EXPECT_TRUE(w.pnUsers.visible());  // Esc hid only the prompt
+    w.connectAccount("buh", false);
+    EXPECT_FALSE(w.passwordPrompt.visible());
+    EXPECT_TRUE(w.usersPanel.visible());  // Esc hid only the prompt
     EXPECT_TRUE(m.processes.logons.empty());
 
     m.answer("secret");
-    w.prConnectUser("buh", false);
+    w.connectAccount("buh", false);
     EXPECT_EQ(m.processes.logons.size(), 1u);
     EXPECT_TRUE(w.enabled());
     EXPECT_NE(m.registry.find(Hive::Users, kBuhSid), nullptr);
@@ -323,13 +338,13 @@ TEST(Connection, PromptOverTheUsersPanelEnablesTheWindowAndLeavesTheListAlone) {
 
 TEST(Connection, CloseRequestDuringThePromptWipesTheFieldAndCloses) {
     Connecting m;
-    TfmTilvar& w = m.start();
-    m.loop.then([&] { w.pnPass.edPass.userSetText("half typed"); });
+    MainWindow& w = m.start();
+    m.loop.then([&] { w.passwordPrompt.passwordField.userSetText("half typed"); });
     m.loop.then([&] { w.userCloseRequest(); });
     m.switchTo("buh");
     EXPECT_TRUE(w.closed());
     EXPECT_TRUE(m.processes.logons.empty());
-    EXPECT_EQ(w.pnPass.edPass.text(), "");
+    EXPECT_EQ(w.passwordPrompt.passwordField.text(), "");
 }
 
 TEST(Connection, EndPostsTheQuitToEveryHolderWhoseWindowIsStillThere) {
@@ -337,9 +352,9 @@ TEST(Connection, EndPostsTheQuitToEveryHolderWhoseWindowIsStillThere) {
     m.addAccount("sklad", "S-1-5-21-7-1004");
     m.processes.passwords["sklad"] = "s";
     m.remember({{"buh", "secret"}, {"sklad", "s"}});
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     for (const char* name : {"buh", "kadry", "sklad"}) m.switchTo(name);
-    ASSERT_EQ(w.HolderPids(), (std::vector<std::uint32_t>{4100, 4101, 4102}));
+    ASSERT_EQ(w.holderPids(), (std::vector<std::uint32_t>{4100, 4101, 4102}));
     std::erase_if(m.processes.windows, [](const auto& window) { return window.process == 4101; });  // ended early
     EXPECT_TRUE(m.processes.quitPosted.empty());
     w.close();

@@ -27,17 +27,17 @@ struct Listed : Machine {
         files.files = {"C:\\file.txt"};
         start();
     }
-    TfmTilvar& w() { return *window; }
+    MainWindow& w() { return *window; }
     std::vector<int> marks() {
         std::vector<int> out;
-        for (int row = 0; row < w().lbBases.count(); ++row) out.push_back(w().lbBases.checked(row) ? 1 : 0);
+        for (int row = 0; row < w().infobaseList.count(); ++row) out.push_back(w().infobaseList.checked(row) ? 1 : 0);
         return out;
     }
     std::vector<ui::Color> paint() {
         std::vector<ui::Color> colours;
-        for (int row = 0; row < w().lbBases.count(); ++row) {
+        for (int row = 0; row < w().infobaseList.count(); ++row) {
             RecordingCanvas canvas(kNormal);
-            w().lbBases.onDrawItem(row, canvas, {}, row == w().lbBases.current());
+            w().infobaseList.onDrawItem(row, canvas, {}, row == w().infobaseList.current());
             EXPECT_EQ(canvas.textColor(), kNormal);
             colours.push_back(canvas.lines.at(0).color);
         }
@@ -59,11 +59,11 @@ TEST(ListView, LocalRowsAreTestedAtEveryPaintAndNetworkRowsOffTheWindowThread) {
     EXPECT_EQ(m.background.pending(), 2u);
 
     platform::headless::RecordingPeer peer;
-    m.w().lbBases.attach(&peer);
+    m.w().infobaseList.attach(&peer);
     m.background.runAll();  // answers arrive; only the one that changes a colour repaints
     EXPECT_EQ(peer.count(ui::Aspect::Repaint), 1);
     EXPECT_EQ(m.paint(), (std::vector<ui::Color>{kNormal, red, red, red, kNormal, red}));
-    m.w().lbBases.attach(nullptr);
+    m.w().infobaseList.attach(nullptr);
 
     m.files.folders.insert("C:\\B\\");  // no result is kept for local folders
     EXPECT_EQ(m.paint()[1], kNormal);
@@ -71,73 +71,78 @@ TEST(ListView, LocalRowsAreTestedAtEveryPaintAndNetworkRowsOffTheWindowThread) {
 
 TEST(ListView, NoExistsColourIsReadAtEachPaintAlsoOnTheSelectedRow) {
     Listed m;
-    m.w().lbBases.setCurrent(1);
-    m.w().settings().NoExists = 0xFF0000;
+    m.w().infobaseList.setCurrent(1);
+    m.w().settings().missingFolderColor = 0xFF0000;
     EXPECT_EQ(m.paint()[1], 0xFF0000u);
     EXPECT_EQ(m.paint()[0], kNormal);
 }
 
 TEST(ListView, MarkingCommandsAndTheStatusLine) {
     Listed m;
-    TfmTilvar& w = m.w();
-    const auto status = [&] { return w.sbBases.text(); };
+    MainWindow& w = m.w();
+    const auto status = [&] { return w.statusLine.text(); };
 
     m.key(ui::key::F2);
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 1, 1, 1, 1}));
     EXPECT_EQ(status(), "Всего информационных баз: 6 , помечено: 6");
     m.key(ui::key::F5);
     EXPECT_EQ(m.marks(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
-    w.lbBases.setCurrent(4);
+    w.infobaseList.setCurrent(4);
     m.key(ui::key::F7);
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 1, 1, 1, 0}));
     m.key(ui::key::F3);
-    w.lbBases.setCurrent(2);
+    w.infobaseList.setCurrent(2);
     m.key(ui::key::F6);
     EXPECT_EQ(m.marks(), (std::vector<int>{0, 0, 1, 1, 1, 1}));
     EXPECT_EQ(status(), "Всего информационных баз: 6 , помечено: 4");
-    w.lbBases.setCurrent(0);
+    w.infobaseList.setCurrent(0);
     m.key(ui::key::F6);  // marks only; nothing is unmarked
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 1, 1, 1, 1}));
 }
 
 TEST(ListView, F4AndEnterToggleAndMoveOnButStayOnTheLastRow) {
     Listed m;
-    TfmTilvar& w = m.w();
+    MainWindow& w = m.w();
     m.key(ui::key::F4);
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(w.lbBases.current(), 1);
-    EXPECT_EQ(w.lbBasePath.text(), "C:\\B\\");  // the path line follows the cursor
+    EXPECT_EQ(w.infobaseList.current(), 1);
+    EXPECT_EQ(w.pathLine.text(), "C:\\B\\");  // the path line follows the cursor
     m.key(ui::key::Enter);                      // passed on by the window while no panel is shown
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 0, 0, 0, 0}));
-    w.lbBases.setCurrent(5);
+    w.infobaseList.setCurrent(5);
     m.key(ui::key::F4);
-    EXPECT_EQ(w.lbBases.current(), 5);
-    EXPECT_TRUE(w.lbBases.checked(5));
+    EXPECT_EQ(w.infobaseList.current(), 5);
+    EXPECT_TRUE(w.infobaseList.checked(5));
     m.key(ui::key::F4);
-    EXPECT_FALSE(w.lbBases.checked(5));
-    EXPECT_EQ(w.sbBases.text(), "Всего информационных баз: 6 , помечено: 2");
+    EXPECT_FALSE(w.infobaseList.checked(5));
+    EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 6 , помечено: 2");
 }
 
 TEST(ListView, ThePasswordListKeyMarksNothing) {
     Listed m;
-    m.w().lbBases.setCurrent(5);
+    m.w().infobaseList.setCurrent(5);
     m.key(ui::key::F7, true, true, true);  // no passwords stored: nothing to show, passed on
-    EXPECT_EQ(m.w().lbBases.checkedCount(), 0);
+    EXPECT_EQ(m.w().infobaseList.checkedCount(), 0);
 }
 
 TEST(ListView, EnterWhileAPanelIsShownDoesNotReachTheList) {
     Listed m;
-    m.w().pnReport.show();
+    m.w().reportPanel.show();
     m.key(ui::key::Enter);
     EXPECT_EQ(m.marks(), (std::vector<int>{0, 0, 0, 0, 0, 0}));
 }
 
-TEST(ListView, SpaceOrTickClickTogglesWithoutMoving) {
+TEST(ListView, SpaceTogglesInPlaceAndATickClickTogglesTheRowClicked) {
     Listed m;
-    m.w().lbBases.userToggle(3);
-    EXPECT_TRUE(m.w().lbBases.checked(3));
-    EXPECT_EQ(m.w().lbBases.current(), 0);
-    EXPECT_EQ(m.w().sbBases.text(), "Всего информационных баз: 6 , помечено: 1");
+    m.w().infobaseList.setFocus();
+    m.w().infobaseList.userToggle(m.w().infobaseList.current());
+    EXPECT_TRUE(m.w().infobaseList.checked(0));
+    EXPECT_EQ(m.w().infobaseList.current(), 0);
+    // A click selects its row as any click in a list does.
+    m.w().infobaseList.userToggle(3);
+    EXPECT_TRUE(m.w().infobaseList.checked(3));
+    EXPECT_EQ(m.w().infobaseList.current(), 3);
+    EXPECT_EQ(m.w().statusLine.text(), "Всего информационных баз: 6 , помечено: 2");
 }
 
 TEST(ListView, F3ThenF8LeavesExactlyTheMissingFoldersMarkedWithFreshNetworkAnswers) {
@@ -156,7 +161,7 @@ TEST(ListView, F3ThenF8LeavesExactlyTheMissingFoldersMarkedWithFreshNetworkAnswe
 
 TEST(ListView, F8KeepsExistingMarksAndEscGivesUpTheWait) {
     Listed m;
-    m.w().lbBases.userToggle(0);
+    m.w().infobaseList.userToggle(0);
     m.loop.then([&] { m.key(ui::key::Escape); });
     m.key(ui::key::F8);
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 0, 0, 0, 0}));  // cancelled: nothing marked
@@ -168,22 +173,22 @@ TEST(ListView, F8KeepsExistingMarksAndEscGivesUpTheWait) {
 
 TEST(ListView, ContextMenuRunsTheSameCommands) {
     Listed m;
-    m.w().pmMenu.find("opAll")->onClick();
-    EXPECT_EQ(m.w().lbBases.checkedCount(), 6);
-    m.w().pmMenu.find("opNone")->onClick();
-    EXPECT_EQ(m.w().lbBases.checkedCount(), 0);
+    m.w().infobaseMenu.find(id(Command::MarkAll))->onClick();
+    EXPECT_EQ(m.w().infobaseList.checkedCount(), 6);
+    m.w().infobaseMenu.find(id(Command::MarkNone))->onClick();
+    EXPECT_EQ(m.w().infobaseList.checkedCount(), 0);
 }
 
 TEST(ListView, EmptyListIgnoresEveryCommand) {
     Machine m;
     m.addAccount("admin", "S-1-5-21-7-500", true);
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     for (int key : {ui::key::F2, ui::key::F3, ui::key::F4, ui::key::F5, ui::key::F6, ui::key::F7, ui::key::F8,
                     ui::key::Enter})
         m.key(key);
-    EXPECT_EQ(w.lbBases.count(), 0);
-    EXPECT_EQ(w.lbBasePath.text(), "");
-    EXPECT_EQ(w.sbBases.text(), "Всего информационных баз: 0 , помечено: 0");
+    EXPECT_EQ(w.infobaseList.count(), 0);
+    EXPECT_EQ(w.pathLine.text(), "");
+    EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 0 , помечено: 0");
 }
 
 TEST(ListView, LongPathIsShortenedToThePathLine) {
@@ -192,7 +197,7 @@ TEST(ListView, LongPathIsShortenedToThePathLine) {
     m.title(Hive::CurrentUser, "", "D:\\1C\\Базы предприятия\\Бухгалтерия\\Филиалы\\Северный филиал\\Архив 2026\\", "x");
     m.start();
     // 353 pixels at six per character: 58 characters at most.
-    EXPECT_EQ(m.window->lbBasePath.text(), "D:\\...\\Бухгалтерия\\Филиалы\\Северный филиал\\Архив 2026\\");
+    EXPECT_EQ(m.window->pathLine.text(), "D:\\...\\Бухгалтерия\\Филиалы\\Северный филиал\\Архив 2026\\");
 }
 
 TEST(ListView, AnswersAfterTheWindowIsGoneAreDropped) {

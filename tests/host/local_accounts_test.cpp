@@ -25,7 +25,7 @@ TEST(LocalAccounts, DisabledAndHiddenAccountsAreLeftOutInEnumerationOrder) {
                          {"Скрытый", 0}});
     m.registry.setValue(Hive::LocalMachine, kHiddenAccountsKey, "helpassistant", "1");
     m.registry.setValue(Hive::LocalMachine, kHiddenAccountsKey, "СКРЫТЫЙ", "0");  // data is not looked at
-    const auto users = GetLocalUsers(m.accounts, m.registry, m.rules, "OFFICE-PC");
+    const auto users = listLocalUsers(m.accounts, m.registry, m.rules, "OFFICE-PC");
     EXPECT_EQ(names(users), (std::vector<std::string>{"zeta", "alpha", "Бухгалтер"}));
     EXPECT_EQ(m.accounts.serversAsked, std::vector<std::string>{"OFFICE-PC"});
 }
@@ -33,7 +33,7 @@ TEST(LocalAccounts, DisabledAndHiddenAccountsAreLeftOutInEnumerationOrder) {
 TEST(LocalAccounts, PasswordNotRequiredFlag) {
     Machine m;
     m.accounts.setUsers({{"kiosk", platform::kPasswordNotRequired}, {"admin", 0x0201}});
-    const auto users = GetLocalUsers(m.accounts, m.registry, m.rules, "");
+    const auto users = listLocalUsers(m.accounts, m.registry, m.rules, "");
     ASSERT_EQ(users.size(), 2u);
     EXPECT_FALSE(users[0].passwordRequired);
     EXPECT_TRUE(users[1].passwordRequired);
@@ -44,14 +44,14 @@ TEST(LocalAccounts, LongEnumerationIsReadPageByPage) {
     m.accounts.pages = {{UserPage::Status::MoreData, {{"u1", 0}, {"u2", 0}}},
                         {UserPage::Status::MoreData, {{"u3", 0}}},
                         {UserPage::Status::Done, {{"u4", 0}}}};
-    EXPECT_EQ(names(GetLocalUsers(m.accounts, m.registry, m.rules, "")),
+    EXPECT_EQ(names(listLocalUsers(m.accounts, m.registry, m.rules, "")),
               (std::vector<std::string>{"u1", "u2", "u3", "u4"}));
 }
 
 TEST(LocalAccounts, AFailedPageGivesAnEmptyList) {
     Machine m;
     m.accounts.pages = {{UserPage::Status::MoreData, {{"u1", 0}}}, {UserPage::Status::Failed, {}}};
-    EXPECT_TRUE(GetLocalUsers(m.accounts, m.registry, m.rules, "").empty());
+    EXPECT_TRUE(listLocalUsers(m.accounts, m.registry, m.rules, "").empty());
 }
 
 TEST(AccountList, FindIgnoresLetterCase) {

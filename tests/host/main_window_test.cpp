@@ -26,15 +26,15 @@ struct Office : Machine {
 
 TEST(MainWindow, StartsOnTheRunningAccountWithItsSortedList) {
     Office m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     EXPECT_EQ(w.caption, "Tilvar");
-    EXPECT_EQ(w.cbUsers.current(), 1);
+    EXPECT_EQ(w.accountSelector.current(), 1);
     EXPECT_EQ(m.rows(), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(w.shownList().BasePaths(), (std::vector<std::string>{"C:\\A\\", "D:\\B\\", "E:\\C\\"}));
-    EXPECT_EQ(w.lbBases.current(), 0);
-    EXPECT_EQ(w.lbBasePath.text(), "C:\\A\\");
-    EXPECT_EQ(w.sbBases.text(), "Всего информационных баз: 3 , помечено: 0");
-    EXPECT_TRUE(w.lbBases.focused());
+    EXPECT_EQ(w.shownList().paths(), (std::vector<std::string>{"C:\\A\\", "D:\\B\\", "E:\\C\\"}));
+    EXPECT_EQ(w.infobaseList.current(), 0);
+    EXPECT_EQ(w.pathLine.text(), "C:\\A\\");
+    EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 3 , помечено: 0");
+    EXPECT_TRUE(w.infobaseList.focused());
     EXPECT_TRUE(m.dialogs.boxes.empty());
 }
 
@@ -47,27 +47,27 @@ TEST(MainWindow, RunningAccountIsReadFromItsOwnHiveEvenWhenVisibleUnderUsers) {
 
 TEST(MainWindow, SwitchShowsALoadedHiveAndEmptiesForAnUnloadedOne) {
     Office m;
-    TfmTilvar& w = m.start();
-    w.cbUsers.userChoose(0);
+    MainWindow& w = m.start();
+    w.accountSelector.userChoose(0);
     EXPECT_EQ(m.rows(), std::vector<std::string>{"Зарплата"});
-    EXPECT_EQ(w.lbBasePath.text(), "\\\\srv\\1c\\Зарплата\\");
-    m.loop.then([&] { w.pnPass.btCancel.userClick(); });  // kadry's hive is not loaded: it asks
-    w.cbUsers.userChoose(2);
+    EXPECT_EQ(w.pathLine.text(), "\\\\srv\\1c\\Зарплата\\");
+    m.loop.then([&] { w.passwordPrompt.cancelButton.userClick(); });  // kadry's hive is not loaded: it asks
+    w.accountSelector.userChoose(2);
     EXPECT_TRUE(m.rows().empty());
-    EXPECT_TRUE(w.shownList().BasePaths().empty());
-    EXPECT_EQ(w.lbBasePath.text(), "");
-    EXPECT_EQ(w.sbBases.text(), "Всего информационных баз: 0 , помечено: 0");
+    EXPECT_TRUE(w.shownList().paths().empty());
+    EXPECT_EQ(w.pathLine.text(), "");
+    EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 0 , помечено: 0");
 }
 
 TEST(MainWindow, ReopeningTheSameAccountReadsAgainAndDropsMarks) {
     Office m;
-    TfmTilvar& w = m.start();
-    w.lbBases.userToggle(1);
-    EXPECT_EQ(w.sbBases.text(), "Всего информационных баз: 3 , помечено: 1");
+    MainWindow& w = m.start();
+    w.infobaseList.userToggle(1);
+    EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 3 , помечено: 1");
     m.title(Hive::CurrentUser, "", "F:\\D\\", "Delta");
-    w.cbUsers.userChoose(1);
+    w.accountSelector.userChoose(1);
     EXPECT_EQ(m.rows(), (std::vector<std::string>{"alpha", "Beta", "Delta", "Gamma"}));
-    EXPECT_EQ(w.lbBases.checkedCount(), 0);
+    EXPECT_EQ(w.infobaseList.checkedCount(), 0);
 }
 
 TEST(MainWindow, NameDifferingOnlyInCaseIsAnotherAccount) {
@@ -77,7 +77,7 @@ TEST(MainWindow, NameDifferingOnlyInCaseIsAnotherAccount) {
     m.title(Hive::CurrentUser, "", "C:\\own\\", "own");
     m.title(Hive::Users, std::string(kBuhSid) + "\\", "C:\\hive\\", "from hive");
     m.start();
-    EXPECT_EQ(m.window->cbUsers.current(), 0);  // chosen by name, letter case aside
+    EXPECT_EQ(m.window->accountSelector.current(), 0);  // chosen by name, letter case aside
     EXPECT_EQ(m.rows(), std::vector<std::string>{"from hive"});
 }
 
@@ -87,7 +87,7 @@ TEST(MainWindow, MissingRunningAccountStartsOnTheFirstWithoutConnecting) {
     m.addAccount("kadry", kKadrySid, false);
     m.addAccount("buh", kBuhSid, true);
     m.start();
-    EXPECT_EQ(m.window->cbUsers.current(), 0);
+    EXPECT_EQ(m.window->accountSelector.current(), 0);
     EXPECT_TRUE(m.rows().empty());
     EXPECT_TRUE(m.dialogs.boxes.empty());
 }
@@ -95,18 +95,18 @@ TEST(MainWindow, MissingRunningAccountStartsOnTheFirstWithoutConnecting) {
 TEST(MainWindow, NoAccountsShowsNothingAndNoError) {
     Machine m;
     m.start();
-    EXPECT_EQ(m.window->cbUsers.count(), 0);
+    EXPECT_EQ(m.window->accountSelector.count(), 0);
     EXPECT_TRUE(m.rows().empty());
-    EXPECT_EQ(m.window->sbBases.text(), "Всего информационных баз: 0 , помечено: 0");
+    EXPECT_EQ(m.window->statusLine.text(), "Всего информационных баз: 0 , помечено: 0");
     EXPECT_TRUE(m.dialogs.boxes.empty());
 }
 
 TEST(MainWindow, NonStringValueIsReportedAndTheRestShown) {
     Office m;
     m.registry.setValue(Hive::CurrentUser, kTitles, "Z:\\Odd\\", "1", platform::headless::MemoryRegistry::Type::Dword);
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     EXPECT_EQ(m.rows(), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(w.shownList().BasePaths().size(), 3u);
+    EXPECT_EQ(w.shownList().paths().size(), 3u);
     const auto errors = m.dialogs.texts(Box::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Z:\\Odd\\"), std::string::npos);
@@ -114,45 +114,45 @@ TEST(MainWindow, NonStringValueIsReportedAndTheRestShown) {
 
 TEST(MainWindow, AccountSelectorDrawsUnloadedHivesInTheNoRegColour) {
     Office m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     const ui::Color normal = 0x111111;
     std::vector<ui::Color> colours;
-    for (int row = 0; row < w.cbUsers.count(); ++row) {
+    for (int row = 0; row < w.accountSelector.count(); ++row) {
         RecordingCanvas canvas(normal);
-        w.cbUsers.onDrawItem(row, canvas, {}, false);
+        w.accountSelector.onDrawItem(row, canvas, {}, false);
         ASSERT_EQ(canvas.lines.size(), 1u);
-        EXPECT_EQ(canvas.lines[0].text, w.cbUsers.rowText(row));
+        EXPECT_EQ(canvas.lines[0].text, w.accountSelector.rowText(row));
         EXPECT_EQ(canvas.textColor(), normal);  // restored after drawing
         colours.push_back(canvas.lines[0].color);
     }
     EXPECT_EQ(colours, (std::vector<ui::Color>{normal, normal, 255}));
     m.registry.createKey(Hive::Users, kKadrySid);  // tested anew at every paint
     RecordingCanvas canvas(normal);
-    w.cbUsers.onDrawItem(2, canvas, {}, false);
+    w.accountSelector.onDrawItem(2, canvas, {}, false);
     EXPECT_EQ(canvas.lines[0].color, normal);
 }
 
 TEST(MainWindow, ArrowKeysOnTheSelectorMoveTheFocusToTheList) {
     Office m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     for (int key : {ui::key::Left, ui::key::Right, ui::key::Up, ui::key::Down}) {
-        w.cbUsers.setFocus();
+        w.accountSelector.setFocus();
         m.key(key);
-        EXPECT_TRUE(w.lbBases.focused());
-        EXPECT_EQ(w.cbUsers.current(), 1);
+        EXPECT_TRUE(w.infobaseList.focused());
+        EXPECT_EQ(w.accountSelector.current(), 1);
     }
 }
 
 TEST(MainWindow, EscHidesTheFirstShownPanelElseCloses) {
     Office m;
-    TfmTilvar& w = m.start();
-    w.pnUsers.show();
-    w.pnPass.show();
+    MainWindow& w = m.start();
+    w.usersPanel.show();
+    w.passwordPrompt.show();
     m.key(ui::key::Escape);
-    EXPECT_FALSE(w.pnPass.visible());
-    EXPECT_TRUE(w.pnUsers.visible());
+    EXPECT_FALSE(w.passwordPrompt.visible());
+    EXPECT_TRUE(w.usersPanel.visible());
     m.key(ui::key::Escape);
-    EXPECT_FALSE(w.pnUsers.visible());
+    EXPECT_FALSE(w.usersPanel.visible());
     EXPECT_FALSE(w.closed());
     m.key(ui::key::Escape);
     EXPECT_TRUE(w.closed());
@@ -160,49 +160,48 @@ TEST(MainWindow, EscHidesTheFirstShownPanelElseCloses) {
 
 TEST(MainWindow, ClicksOnTheBackgroundAndItsLabelsHideEveryOverlay) {
     Office m;
-    TfmTilvar& w = m.start();
-    for (ui::Control* target : std::vector<ui::Control*>{&w.llbUsersText, &w.lbBasesText, &w.cbUsers, &w.sbBases,
-                                                         &w.lbBasePath}) {
-        for (ui::Panel* p : std::vector<ui::Panel*>{&w.pnBase, &w.pnReport, &w.pnUsers, &w.pnPass, &w.pnUsersPasswords}) p->show();
-        w.pnConnect.show();
+    MainWindow& w = m.start();
+    for (ui::Control* target : std::vector<ui::Control*>{&w.accountSelectorCaption, &w.infobaseListCaption, &w.accountSelector, &w.statusLine,
+                                                         &w.pathLine}) {
+        for (ui::Panel* p : std::vector<ui::Panel*>{&w.entryPanel, &w.reportPanel, &w.usersPanel, &w.passwordPrompt, &w.passwordList}) p->show();
+        w.connectNotice.show();
         target->userClick();
-        for (ui::Panel* p : std::vector<ui::Panel*>{&w.pnBase, &w.pnReport, &w.pnUsers, &w.pnPass, &w.pnUsersPasswords})
+        for (ui::Panel* p : std::vector<ui::Panel*>{&w.entryPanel, &w.reportPanel, &w.usersPanel, &w.passwordPrompt, &w.passwordList})
             EXPECT_FALSE(p->visible());
-        EXPECT_TRUE(w.pnConnect.visible());  // the connecting notice is not an overlay that waits
-        w.pnConnect.hide();
+        EXPECT_TRUE(w.connectNotice.visible());  // the connecting notice is not an overlay that waits
+        w.connectNotice.hide();
     }
 }
 
 TEST(MainWindow, MenuHoldsEveryCommandAndThoseStillToComeAreDisabled) {
     Office m;
-    TfmTilvar& w = m.start();
-    for (const char* name : {"opSave", "opSetp", "opExit"}) EXPECT_TRUE(w.menu.find(name)->enabled) << name;
-    for (const char* name : {"opRest", "opTake", "opDalete", "opAdd", "opEdit", "opAbout", "opHelp"}) {
-        ASSERT_NE(w.menu.find(name), nullptr) << name;
-        EXPECT_FALSE(w.menu.find(name)->enabled) << name;
+    MainWindow& w = m.start();
+    for (Command command : {Command::Save, Command::Setup, Command::Exit, Command::About, Command::Help})
+        EXPECT_TRUE(w.menu.find(id(command))->enabled) << id(command);
+    for (Command command : {Command::Restore, Command::Transfer, Command::Delete, Command::Add, Command::Edit}) {
+        ASSERT_NE(w.menu.find(id(command)), nullptr) << id(command);
+        EXPECT_FALSE(w.menu.find(id(command))->enabled) << id(command);
     }
-    EXPECT_EQ(w.menu.find("opTake")->shortcut, "Ctrl+P");
-    w.pnReport.show();
-    w.menu.find("opExit")->onClick();
-    EXPECT_FALSE(w.pnReport.visible());
+    EXPECT_EQ(w.menu.find(id(Command::Transfer))->shortcut, "Ctrl+P");
+    w.reportPanel.show();
+    w.menu.find(id(Command::Exit))->onClick();
+    EXPECT_FALSE(w.reportPanel.visible());
     EXPECT_TRUE(w.closed());
 }
 
 TEST(MainWindow, CloseRequestDuringAWaitEndsTheWaitAndThenCloses) {
     Office m;
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     bool resumed = false;
     // A handler that waits on a panel, as the actions do.
-    w.lbBases.onClick = [&] {
-        RunGuarded(w, m.loop, m.dialogs, [&] {
-            w.pnUsers.show();
-            m.loop.waitUntil([&] { return !w.pnUsers.visible(); });
-            resumed = true;
-        });
+    w.infobaseList.onClick = [&] {
+        w.usersPanel.show();
+        m.loop.waitUntil([&] { return !w.usersPanel.visible(); });
+        resumed = true;
     };
     m.loop.then([&] { w.userCloseRequest(); });
     m.loop.then([&] { ADD_FAILURE() << "the wait went on after the close request"; });
-    w.lbBases.userSelect(1);
+    w.infobaseList.userSelect(1);
     EXPECT_FALSE(resumed);
     EXPECT_TRUE(w.closed());
 }
@@ -229,8 +228,8 @@ TEST(UpdaterStart, NothingStartsWithoutUpdaterOrAddress) {
 
     Office noAddress;
     noAddress.files.files = {"C:\\Program Files\\Tilvar\\Tovrik.exe"};
-    noAddress.window = std::make_unique<TfmTilvar>(noAddress.services);
-    noAddress.window->settings().Update.clear();
+    noAddress.window = std::make_unique<MainWindow>(noAddress.services);
+    noAddress.window->settings().updateAddress.clear();
     noAddress.toolkit.realize(*noAddress.window, nullptr);
     EXPECT_TRUE(noAddress.shell.calls.empty());
 }

@@ -18,7 +18,7 @@ TEST(PasswordList, PasswordsStartOneColumnAfterTheLongestName) {
         {{{"Бух", "пароль"}, {"ab", "x y"}}, "Бух пароль\r\nab  x y"},  // characters, not bytes
         {{{"solo", ""}}, "solo "},
     };
-    for (const auto& [entries, text] : cases) EXPECT_EQ(AlignedPasswords(entries), text);
+    for (const auto& [entries, text] : cases) EXPECT_EQ(alignedPasswords(entries), text);
 }
 
 TEST(PasswordList, RichTextCarriesTheRussianCharacterSet) {
@@ -31,7 +31,7 @@ TEST(PasswordList, RichTextCarriesTheRussianCharacterSet) {
     };
     const std::string head =
         "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fmodern\\fcharset204 Courier;}}\\uc1\\f0\\fs16 ";
-    for (const auto& [text, body] : cases) EXPECT_EQ(RussianRichText(text), head + body + "}") << text;
+    for (const auto& [text, body] : cases) EXPECT_EQ(russianRichText(text), head + body + "}") << text;
 }
 
 // admin runs the program; two other accounts have passwords stored.
@@ -44,7 +44,7 @@ struct Office : Machine {
     void seedPasswords(const std::string& entries) {
         fileStore.files[kIni] = platform::toCp1251("[Setup]\r\nReport=1\r\n[Passwords]\r\n" + entries).value();
     }
-    std::string stored(const std::string& password) { return StoreRememberedPassword(protection, password); }
+    std::string stored(const std::string& password) { return storeRememberedPassword(protection, password); }
     void chord() { key(ui::key::F7, true, true, true); }
 };
 
@@ -52,42 +52,42 @@ TEST(PasswordList, ChordShowsTheSectionInFileOrderUntilEscHidesIt) {
     Office m;
     platform::headless::OwnerBoundProtection elsewhere("admin@OTHER-PC");
     m.seedPasswords("kadrovik=" + m.stored("1") + "\r\nb=" + m.stored("Пароль") + "\r\nghost=" +
-                    StoreRememberedPassword(elsewhere, "copied") + "\r\n");
-    TfmTilvar& w = m.start();
+                    storeRememberedPassword(elsewhere, "copied") + "\r\n");
+    MainWindow& w = m.start();
     bool seen = false;
     m.loop.then([&] {
         seen = true;
-        EXPECT_TRUE(w.pnUsersPasswords.visible());
-        EXPECT_EQ(w.pnUsersPasswords.reUsersPasswords.text(), "kadrovik 1\r\nb        Пароль\r\nghost    ");
+        EXPECT_TRUE(w.passwordList.visible());
+        EXPECT_EQ(w.passwordList.passwords.text(), "kadrovik 1\r\nb        Пароль\r\nghost    ");
         m.key(ui::key::Escape);
     });
     m.chord();
     EXPECT_TRUE(seen);
-    EXPECT_FALSE(w.pnUsersPasswords.visible());
-    EXPECT_EQ(w.pnUsersPasswords.reUsersPasswords.text(), "");  // no password left in the hidden list
+    EXPECT_FALSE(w.passwordList.visible());
+    EXPECT_EQ(w.passwordList.passwords.text(), "");  // no password left in the hidden list
     EXPECT_FALSE(w.closed());
 }
 
 TEST(PasswordList, EveryWayOfHidingEndsTheWaitAndEnterDoesNothing) {
     const std::function<void(Office&)> hides[] = {
-        [](Office& m) { m.window->pnUsersPasswords.btClose.userClick(); },
-        [](Office& m) { m.window->sbBases.userClick(); },
+        [](Office& m) { m.window->passwordList.closeButton.userClick(); },
+        [](Office& m) { m.window->statusLine.userClick(); },
         [](Office& m) { m.window->userClick(); },
     };
     for (const auto& hide : hides) {
         Office m;
         m.seedPasswords("b=" + m.stored("x") + "\r\n");
-        TfmTilvar& w = m.start();
-        w.pnUsersPasswords.btClose.setFocus();
+        MainWindow& w = m.start();
+        w.passwordList.closeButton.setFocus();
         m.loop.then([&] {
             m.key(ui::key::Enter);  // not even the focused button
-            EXPECT_TRUE(w.pnUsersPasswords.visible());
-            EXPECT_EQ(w.lbBases.checkedCount(), 0);
+            EXPECT_TRUE(w.passwordList.visible());
+            EXPECT_EQ(w.infobaseList.checkedCount(), 0);
             hide(m);
         });
         m.chord();
         EXPECT_TRUE(m.loop.scriptDone());
-        EXPECT_FALSE(w.pnUsersPasswords.visible());
+        EXPECT_FALSE(w.passwordList.visible());
     }
 }
 
@@ -96,48 +96,48 @@ TEST(PasswordList, ChordDoesNothingWithoutEntriesAllModifiersOrWhileAPanelIsShow
     empty.seedPasswords("");
     empty.start();
     empty.chord();  // a wait here would throw: the script is empty
-    EXPECT_FALSE(empty.window->pnUsersPasswords.visible());
+    EXPECT_FALSE(empty.window->passwordList.visible());
 
     Office m;
     m.seedPasswords("b=" + m.stored("x") + "\r\n");
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     for (const auto& [ctrl, alt, shift] : {std::tuple{true, true, false}, {true, false, true}, {false, true, true}})
         m.key(ui::key::F7, ctrl, alt, shift);
-    EXPECT_FALSE(w.pnUsersPasswords.visible());
-    w.pnReport.show();
+    EXPECT_FALSE(w.passwordList.visible());
+    w.reportPanel.show();
     m.chord();
-    EXPECT_FALSE(w.pnUsersPasswords.visible());
+    EXPECT_FALSE(w.passwordList.visible());
 }
 
 TEST(PasswordList, SectionIsReadAfreshAtEachOpening) {
     Office m;
     m.seedPasswords("b=" + m.stored("old") + "\r\n");
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     m.seedPasswords("b=" + m.stored("new") + "\r\nkadrovik=" + m.stored("2") + "\r\n");
     m.loop.then([&] {
-        EXPECT_EQ(w.pnUsersPasswords.reUsersPasswords.text(), "b        new\r\nkadrovik 2");
-        w.pnUsersPasswords.btClose.userClick();
+        EXPECT_EQ(w.passwordList.passwords.text(), "b        new\r\nkadrovik 2");
+        w.passwordList.closeButton.userClick();
     });
     m.chord();
-    EXPECT_EQ(w.accounts().at(1).RememberedPassword, "old");  // memory keeps its start-up value
+    EXPECT_EQ(w.accounts().at(1).rememberedPassword, "old");  // memory keeps its start-up value
 }
 
 TEST(PasswordList, CopyPutsRichAndPlainTextOnTheClipboard) {
     Office m;
     m.seedPasswords("b=" + m.stored("Ж1") + "\r\n");
-    TfmTilvar& w = m.start();
+    MainWindow& w = m.start();
     platform::headless::RecordingPeer text;
     m.loop.then([&] {
-        w.pnUsersPasswords.reUsersPasswords.attach(&text);
-        w.pnUsersPasswords.btToClipboard.userClick();
+        w.passwordList.passwords.attach(&text);
+        w.passwordList.copyButton.userClick();
         EXPECT_EQ(text.count(ui::Aspect::Current), 1);  // the whole text is selected and stays so
-        EXPECT_TRUE(w.pnUsersPasswords.visible());
-        w.pnUsersPasswords.reUsersPasswords.attach(nullptr);
-        w.pnUsersPasswords.btClose.userClick();
+        EXPECT_TRUE(w.passwordList.visible());
+        w.passwordList.passwords.attach(nullptr);
+        w.passwordList.closeButton.userClick();
     });
     m.chord();
     EXPECT_EQ(m.clipboard.plain, "b Ж1");
-    EXPECT_EQ(m.clipboard.rtf, RussianRichText("b Ж1"));
+    EXPECT_EQ(m.clipboard.rtf, russianRichText("b Ж1"));
 }
 
 }  // namespace

@@ -20,16 +20,16 @@ TEST(PathLine, FoldersGiveWayOneByOneThenDriveThenFolderPart) {
         {4, "C:\\...\\"},                {3, "...\\"},                      {1, "...\\"},
         {0, ""},
     };
-    for (const auto& [width, expected] : cases) EXPECT_EQ(tilvar::ShortenPath(path, width, dotless), expected) << width;
+    for (const auto& [width, expected] : cases) EXPECT_EQ(tilvar::shortenPath(path, width, dotless), expected) << width;
 }
 
 TEST(PathLine, TheNameStaysWhenEverythingElseIsGone) {
-    EXPECT_EQ(tilvar::ShortenPath("D:\\a\\b\\base.dbf", 4, chars), "base.dbf");
-    EXPECT_EQ(tilvar::ShortenPath("D:\\Бухгалтерия\\Архив\\", 12, chars), "D:\\...\\");
+    EXPECT_EQ(tilvar::shortenPath("D:\\a\\b\\base.dbf", 4, chars), "base.dbf");
+    EXPECT_EQ(tilvar::shortenPath("D:\\Бухгалтерия\\Архив\\", 12, chars), "D:\\...\\");
 }
 
 TEST(PathLine, NetworkPathsLoseTheirLeadingParts) {
-    EXPECT_EQ(tilvar::ShortenPath("\\\\srv\\share\\1C\\Buh\\", 14, chars), "\\...\\1C\\Buh\\");
+    EXPECT_EQ(tilvar::shortenPath("\\\\srv\\share\\1C\\Buh\\", 14, chars), "\\...\\1C\\Buh\\");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST(ProfileHolders, StartedByTheFullPathInTheProgramsOwnFolder) {
     platform::headless::MemoryFiles files;
     files.programPath = "D:\\Утилиты\\Tilvar\\Tilvar.exe";
     processes.passwords = {{"buh", "secret"}};
-    EXPECT_EQ(StartProfileHolder(processes, files, "buh", "secret", kHolderProgram), 4100u);
-    EXPECT_EQ(StartProfileHolder(processes, files, "buh", "wrong", kHolderProgram), 0u);
+    EXPECT_EQ(startProfileHolder(processes, files, "buh", "secret", kHolderProgram), 4100u);
+    EXPECT_EQ(startProfileHolder(processes, files, "buh", "wrong", kHolderProgram), 0u);
     ASSERT_EQ(processes.logons.size(), 2u);
     EXPECT_EQ(processes.logons[0].program, "D:\\Утилиты\\Tilvar\\Tilvar.dll");
 }
@@ -55,15 +55,15 @@ TEST(ProfileHolders, FindProcessWindowByClassPrefix) {
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FindProcessWindow(c.desktop, 7, "Dormel", "Dormel"), c.found);
+        EXPECT_EQ(findProcessWindow(c.desktop, 7, "Dormel", "Dormel"), c.found);
     }
 }
 
 TEST(ProfileHolders, FindProcessWindowByTitleWhenNoPrefixIsGiven) {
     Desktop desktop("Static", "Static", "Static", "Static", "x", "Dormel ");
-    EXPECT_EQ(FindProcessWindow(desktop, 7, "", "Dormel"), 11);
-    EXPECT_EQ(FindProcessWindow(desktop, 7, "", "Dormel "), 2);
-    EXPECT_EQ(FindProcessWindow(desktop, 7, "", ""), std::nullopt);
+    EXPECT_EQ(findProcessWindow(desktop, 7, "", "Dormel"), 11);
+    EXPECT_EQ(findProcessWindow(desktop, 7, "", "Dormel "), 2);
+    EXPECT_EQ(findProcessWindow(desktop, 7, "", ""), std::nullopt);
 }
 
 TEST(ProfileHolders, StoppingPostsOneQuitPerHolderStillThereInOrder) {
@@ -72,7 +72,7 @@ TEST(ProfileHolders, StoppingPostsOneQuitPerHolderStillThereInOrder) {
                          {60, 6, "Edit", "Dormel", {}},
                          {40, 4, "Dormel", "Dormel", {}},
                          {41, 4, "Dormel", "Dormel", {}}};
-    StopProfileHolders(processes, {4, 9, 6, 5});
+    stopProfileHolders(processes, {4, 9, 6, 5});
     EXPECT_EQ(processes.quitPosted, (std::vector<WindowId>{40, 50}));
 }
 

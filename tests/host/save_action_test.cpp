@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/actions/list_file.h"
 #include "app_fixture.h"
 
 namespace {
@@ -35,37 +36,37 @@ struct Office : Machine {
         title(Hive::Users, buh, "C:\\x\\", "Другое");
         start();
     }
-    TfmTilvar& w() { return *window; }
+    MainWindow& w() { return *window; }
     // Rows: Бухгалтерия 2026, Зарплата, Склад.
     void mark(std::initializer_list<int> rows) {
-        for (int row : rows) w().lbBases.userToggle(row);
+        for (int row : rows) w().infobaseList.userToggle(row);
     }
     // The user ticks these rows of the users panel besides the shown account, then OK.
     void acceptUsers(std::vector<int> tick) {
         loop.then([this, tick] {
-            EXPECT_TRUE(w().pnUsers.visible());
+            EXPECT_TRUE(w().usersPanel.visible());
             for (int row : tick) {
-                w().pnUsers.clUsers.userSelect(row);
-                w().pnUsers.clUsers.userToggle(row);
+                w().usersPanel.accountList.userSelect(row);
+                w().usersPanel.accountList.userToggle(row);
             }
-            w().pnUsers.btOKUsers.userClick();
+            w().usersPanel.okButton.userClick();
         });
     }
     std::string reportSentence;
     std::vector<std::vector<std::string>> reportRows;
     void readReport() {
         loop.then([this] {
-            reportSentence = w().pnReport.lbReport.text();
-            const ui::Grid& grid = w().pnReport.sgReport;
+            reportSentence = w().reportPanel.sentence.text();
+            const ui::Grid& grid = w().reportPanel.rows;
             for (int row = 1; row < grid.rowCount(); ++row)
                 reportRows.push_back({grid.cell(row, 0), grid.cell(row, 1), grid.cell(row, 2)});
-            w().pnReport.btReport.userClick();
+            w().reportPanel.okButton.userClick();
         });
     }
-    void save() { w().menu.find("opSave")->onClick(); }
+    void save() { choose(Command::Save); }
     std::vector<int> marks() {
         std::vector<int> out;
-        for (int row = 0; row < w().lbBases.count(); ++row) out.push_back(w().lbBases.checked(row) ? 1 : 0);
+        for (int row = 0; row < w().infobaseList.count(); ++row) out.push_back(w().infobaseList.checked(row) ? 1 : 0);
         return out;
     }
 };
@@ -84,9 +85,9 @@ TEST(Save, WritesTheMarkedEntriesAndTheirMatchesByteForByte) {
                                 {"admin", "Склад", "\\\\srv\\1c\\Склад\\"},
                                 {"Бухгалтер", "Бухгалтерия 2026", "D:\\Базы\\Бух\\"}}));
     // Back on the account shown before, with the marked paths marked again.
-    EXPECT_EQ(m.w().cbUsers.current(), 0);
+    EXPECT_EQ(m.w().accountSelector.current(), 0);
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 1}));
-    EXPECT_EQ(m.w().sbBases.text(), "Всего информационных баз: 3 , помечено: 2");
+    EXPECT_EQ(m.w().statusLine.text(), "Всего информационных баз: 3 , помечено: 2");
     EXPECT_TRUE(m.w().enabled());
     EXPECT_TRUE(m.loop.scriptDone());
     ASSERT_EQ(m.dialogs.dialogsShown.size(), 1u);
@@ -131,7 +132,7 @@ TEST(Save, ShownAccountNotTickedHasNoSectionButKeepsItsMarks) {
 TEST(Save, TitlesDifferingInCaseAreSavedTogether) {
     Office m;
     m.title(Hive::CurrentUser, "", "C:\\other\\", "СКЛАД");
-    m.w().cbUsers.userChoose(0);
+    m.w().accountSelector.userChoose(0);
     m.mark({3});  // Склад; СКЛАД sorts beside it
     m.acceptUsers({});
     m.dialogs.fileNames = {kOut};
@@ -161,14 +162,14 @@ TEST(Save, TheStartFolderIsRememberedWithoutATrailingBackslashButADrivesKeepsIt)
     for (const auto& [read, written] : std::vector<std::pair<std::string, std::string>>{
              {"C:\\Lists\\", "C:\\Lists"}, {"C:\\", "C:\\"}, {"\\\\srv\\lists", "\\\\srv\\lists"}, {"", ""}}) {
         Office m;
-        m.w().sdSave.initialDir = read;
+        m.w().saveListDialog.initialDir = read;
         m.mark({0});
         m.acceptUsers({});
         m.dialogs.fileNames = {kOut};
         m.readReport();
         m.save();
-        EXPECT_EQ(m.w().settingsFile().readText("Setup", "InitialDir").value_or("?"), written) << read;
-        EXPECT_EQ(m.w().sdSave.initialDir, read);  // the dialog keeps its folder
+        EXPECT_EQ(m.w().settingsFile().read().readText("Setup", "InitialDir").value_or("?"), written) << read;
+        EXPECT_EQ(m.w().saveListDialog.initialDir, read);  // the dialog keeps its folder
     }
 }
 
@@ -176,10 +177,10 @@ TEST(Save, NothingMarkedOrNothingAcceptedWritesNothing) {
     Office m;
     m.save();
     EXPECT_EQ(m.dialogs.texts(Box::Kind::Message), std::vector<std::string>{"Нет помеченных информационных баз!"});
-    EXPECT_FALSE(m.w().pnUsers.visible());
+    EXPECT_FALSE(m.w().usersPanel.visible());
 
     m.mark({0});
-    m.loop.then([&] { m.w().pnUsers.btCancelUsers.userClick(); });
+    m.loop.then([&] { m.w().usersPanel.cancelButton.userClick(); });
     m.save();
     EXPECT_TRUE(m.dialogs.dialogsShown.empty());
     EXPECT_TRUE(m.fileStore.files.empty());
@@ -191,8 +192,8 @@ TEST(Save, MarksRemovedWhileThePanelWasOpenLeaveAnEmptyFile) {
     m.fileStore.files[kOut] = "old";
     m.mark({0});
     m.loop.then([&] {
-        m.w().lbBases.userToggle(0);
-        m.w().pnUsers.btOKUsers.userClick();
+        m.w().infobaseList.userToggle(0);
+        m.w().usersPanel.okButton.userClick();
     });
     m.dialogs.fileNames = {kOut};
     m.dialogs.answers = {true};
@@ -216,10 +217,10 @@ TEST(Save, AWriteErrorHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(m.fileStore.files[kOut], "old list");
     EXPECT_EQ(m.fileStore.replacementsOpen, 0);
     EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Недостаточно места на диске."});
-    EXPECT_EQ(m.w().cbUsers.current(), 0);  // back on the account shown before
+    EXPECT_EQ(m.w().accountSelector.current(), 0);  // back on the account shown before
     EXPECT_EQ(m.rows().size(), 3u);
     EXPECT_TRUE(m.w().enabled());
-    EXPECT_FALSE(m.w().pnReport.visible());
+    EXPECT_FALSE(m.w().reportPanel.visible());
 }
 
 TEST(Save, TextOutsideTheCodePageIsRefusedNamingIt) {
@@ -233,6 +234,117 @@ TEST(Save, TextOutsideTheCodePageIsRefusedNamingIt) {
     const auto errors = m.dialogs.texts(Box::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("C:\\Ελλάδα\\"), std::string::npos);
+}
+
+TEST(Save, ATitlesKeyThatCannotBeReadEndsTheSaveAndKeepsTheOldFile) {
+    Office m;
+    m.files.files.insert(kOut);
+    m.fileStore.files[kOut] = "old list";
+    m.registry.denyKey(Hive::Users, std::string(kBuhSid) + "\\" + kTitles, "Отказано в доступе.");
+    m.mark({0, 2});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.dialogs.answers = {true};
+    m.save();
+    EXPECT_EQ(m.fileStore.files[kOut], "old list");  // not a file without Бухгалтер's section
+    EXPECT_EQ(m.fileStore.replacementsOpen, 0);
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Отказано в доступе."});
+    EXPECT_FALSE(m.w().reportPanel.visible());
+    EXPECT_EQ(m.w().accountSelector.current(), 0);
+    EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 1}));
+    EXPECT_TRUE(m.w().enabled());
+}
+
+TEST(Save, AnOverwriteCheckThatFailsIsAnErrorNotANo) {
+    Office m;
+    m.fileStore.files[kOut] = "old list";
+    m.files.checkErrors[kOut] = "Сетевой путь не найден.";
+    m.mark({0});
+    m.acceptUsers({});
+    m.dialogs.fileNames = {kOut};
+    m.save();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Сетевой путь не найден."});
+    EXPECT_TRUE(m.dialogs.texts(Box::Kind::Question).empty());
+    EXPECT_EQ(m.fileStore.files[kOut], "old list");
+    EXPECT_FALSE(m.w().reportPanel.visible());
+}
+
+// A break would end the line, and every path and title after it would be
+// read back paired wrongly.
+TEST(Save, ALineBreakInsideATitlePathOrAccountNameIsRefusedNamingIt) {
+    const std::string buh = std::string(kBuhSid) + "\\";
+    const std::pair<std::string, std::function<void(Office&)>> cases[] = {
+        {"Бух\r\nгалтерия", [&](Office& m) { m.title(Hive::Users, buh, "C:\\1C\\Бухгалтерия\\", "Бух\r\nгалтерия"); }},
+        {"D:\\a\nb\\", [&](Office& m) { m.title(Hive::Users, buh, "D:\\a\nb\\", "Бухгалтерия 2026"); }},
+    };
+    for (const auto& [text, seed] : cases) {
+        Office m;
+        m.files.files.insert(kOut);
+        m.fileStore.files[kOut] = "old list";
+        seed(m);
+        m.mark({0});
+        m.acceptUsers({1});
+        m.dialogs.fileNames = {kOut};
+        m.dialogs.answers = {true};
+        m.save();
+        EXPECT_EQ(m.fileStore.files[kOut], "old list") << text;
+        EXPECT_EQ(m.dialogs.texts(Box::Kind::Error),
+                  std::vector<std::string>{"Файл списка не записан: \"" + text + "\" содержит перевод строки."})
+            << text;
+    }
+    // An account name, as the section's header.
+    platform::headless::MemoryFileStore store;
+    const auto file = store.replace(kOut);
+    ListFileWriter writer(*file);
+    EXPECT_THROW(writer.section("buh\nkadry"), UnwritableText);
+}
+
+TEST(Save, AnEntryOfAnotherAccountIsSavedForItsPathAloneOrItsTitleAlone) {
+    Office m;
+    const std::string buh = std::string(kBuhSid) + "\\";
+    m.title(Hive::Users, buh, "c:\\1c\\зп\\", "Зарплата бухгалтерии");  // the path of admin's Зарплата
+    m.mark({1});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.readReport();
+    m.save();
+    EXPECT_EQ(m.reportRows, (std::vector<std::vector<std::string>>{
+                                {"admin", "Зарплата", "C:\\1C\\ЗП\\"},
+                                {"Бухгалтер", "Зарплата бухгалтерии", "c:\\1c\\зп\\"}}));
+}
+
+TEST(Save, ExitChosenDuringAPromptInsideTheRunUnwindsItAndCloses) {
+    Office m;
+    m.files.files.insert(kOut);
+    m.fileStore.files[kOut] = "old list";
+    m.mark({0});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.dialogs.answers = {true};
+    // Бухгалтер's profile holder ends while the overwrite question is up: the
+    // run has to connect again and asks for the password.
+    m.dialogs.duringBox = [&] { m.registry.removeKey(Hive::Users, kBuhSid); };
+    m.loop.then([&] {
+        ASSERT_TRUE(m.w().passwordPrompt.visible());
+        m.choose(Command::Exit);
+    });
+    m.save();
+    EXPECT_TRUE(m.w().closed());
+    EXPECT_EQ(m.fileStore.files[kOut], "old list");
+    EXPECT_EQ(m.fileStore.replacementsOpen, 0);
+    EXPECT_FALSE(m.w().reportPanel.visible());
+    EXPECT_TRUE(m.loop.scriptDone());
+}
+
+TEST(Save, MarksOfTheShownAccountAreKeptAfterARefusedRun) {
+    Office m;
+    m.title(Hive::Users, std::string(kBuhSid) + "\\", "C:\\Ελλάδα\\", "Бухгалтерия 2026");
+    m.mark({0, 1});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.save();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u);
+    EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 0}));
 }
 
 }  // namespace

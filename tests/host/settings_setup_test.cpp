@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/shell/TfmSetup.h"
+#include "app/shell/setup_dialog.h"
 #include "app_fixture.h"
 #include "platform/text.h"
 
@@ -23,7 +23,7 @@ struct SetupFile {
     SettingsFile file{store, dialogs, kIni};
     Settings settings;
 
-    std::unique_ptr<TfmSetup> open() { return std::make_unique<TfmSetup>(settings, file); }
+    std::unique_ptr<SetupDialog> open() { return std::make_unique<SetupDialog>(settings, file); }
     bool written() const { return store.files.count(kIni) != 0; }
     std::string text() const { return platform::fromCp1251(store.files.at(kIni)); }
 };
@@ -35,46 +35,46 @@ void press(ui::Form& form, int key) {
 
 TEST(SetupDialog, ShowsTheCurrentSettings) {
     SetupFile s;
-    s.settings.MemoPass = false;
-    s.settings.DelName = true;
-    s.settings.NoExists = 0xFF0000;
-    s.settings.NoReg = 100;
+    s.settings.rememberPasswords = false;
+    s.settings.deleteByTitle = true;
+    s.settings.missingFolderColor = 0xFF0000;
+    s.settings.unreachableColor = 100;
     const auto dialog = s.open();
     EXPECT_EQ(dialog->caption, "Настройка");
     EXPECT_TRUE(dialog->style.dialog);
     EXPECT_EQ(dialog->style.border, 10);
     const std::vector<std::pair<ui::CheckBox*, bool>> boxes = {
-        {&dialog->cbMemoPass, false}, {&dialog->cbNoName, false}, {&dialog->cbNoPath, false},
-        {&dialog->cbDelName, true},   {&dialog->cbDelPath, false}, {&dialog->cbPrompt, false},
-        {&dialog->cbReport, true},
+        {&dialog->rememberPasswordsBox, false}, {&dialog->keepTitlesBox, false}, {&dialog->keepPathsBox, false},
+        {&dialog->deleteByTitleBox, true},   {&dialog->deleteByPathBox, false}, {&dialog->confirmDeleteBox, false},
+        {&dialog->showReportBox, true},
     };
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         EXPECT_EQ(boxes[i].first->checked(), boxes[i].second) << boxes[i].first->text();
         EXPECT_EQ(boxes[i].first->bounds().top, static_cast<int>(i) * 24);
         EXPECT_EQ(boxes[i].first->bounds().width, 441);
     }
-    EXPECT_EQ(dialog->cbNoExists.swatch(), static_cast<int>(kBlue));
-    EXPECT_EQ(dialog->cbNoReg.swatch(), -1);
-    EXPECT_EQ(dialog->cbNoExists.hint(), "Цвет текста для несуществующнй информационной базы");
-    EXPECT_EQ(dialog->cbNoReg.hint(), "");
-    EXPECT_EQ(dialog->btOK.text(), "ОК");
+    EXPECT_EQ(dialog->missingFolderColorBox.swatch(), static_cast<int>(kBlue));
+    EXPECT_EQ(dialog->unreachableColorBox.swatch(), -1);
+    EXPECT_EQ(dialog->missingFolderColorBox.hint(), "Цвет текста для несуществующнй информационной базы");
+    EXPECT_EQ(dialog->unreachableColorBox.hint(), "");
+    EXPECT_EQ(dialog->okButton.text(), "ОК");
     EXPECT_FALSE(s.written());
 }
 
 TEST(SetupDialog, OkTakesEveryChoiceAndWritesAllNineKeys) {
     SetupFile s;
-    s.settings.NoReg = 100;  // none of the swatches: kept through OK
+    s.settings.unreachableColor = 100;  // none of the swatches: kept through OK
     const auto dialog = s.open();
-    dialog->cbMemoPass.userToggle();
-    dialog->cbDelPath.userToggle();
-    dialog->cbPrompt.userToggle();
-    dialog->cbNoExists.userChoose(static_cast<int>(kLime));
-    dialog->btOK.userClick();
+    dialog->rememberPasswordsBox.userToggle();
+    dialog->deleteByPathBox.userToggle();
+    dialog->confirmDeleteBox.userToggle();
+    dialog->missingFolderColorBox.userChoose(static_cast<int>(kLime));
+    dialog->okButton.userClick();
     EXPECT_TRUE(dialog->closed());
-    EXPECT_FALSE(s.settings.MemoPass);
-    EXPECT_TRUE(s.settings.DelPath && s.settings.Prompt);
-    EXPECT_EQ(s.settings.NoExists, 0x00FF00u);
-    EXPECT_EQ(s.settings.NoReg, 100u);
+    EXPECT_FALSE(s.settings.rememberPasswords);
+    EXPECT_TRUE(s.settings.deleteByPath && s.settings.confirmDelete);
+    EXPECT_EQ(s.settings.missingFolderColor, 0x00FF00u);
+    EXPECT_EQ(s.settings.unreachableColor, 100u);
     EXPECT_EQ(s.text(),
               "[Setup]\r\nMemoPass=0\r\nNoName=0\r\nNoPath=0\r\nDelName=0\r\nDelPath=1\r\nPrompt=1\r\nReport=1\r\n"
               "[Options]\r\nNoExists=65280\r\nNoReg=100\r\n");
@@ -89,30 +89,30 @@ TEST(SetupDialog, EnterConfirmsUnlessTheFocusIsOnCancel) {
 
     SetupFile cancel;
     const auto cancelled = cancel.open();
-    cancelled->cbNoName.userToggle();
-    cancelled->btCancel.setFocus();
+    cancelled->keepTitlesBox.userToggle();
+    cancelled->cancelButton.setFocus();
     press(*cancelled, ui::key::Enter);
     EXPECT_TRUE(cancelled->closed());
-    EXPECT_FALSE(cancel.settings.NoName);
+    EXPECT_FALSE(cancel.settings.keepTitles);
     EXPECT_FALSE(cancel.written());
 }
 
 TEST(SetupDialog, EscCancelAndTheCloseBoxChangeNothing) {
-    const std::function<void(TfmSetup&)> ways[] = {
-        [](TfmSetup& d) { press(d, ui::key::Escape); },
-        [](TfmSetup& d) { d.btCancel.userClick(); },
-        [](TfmSetup& d) { d.userCloseRequest(); },
+    const std::function<void(SetupDialog&)> ways[] = {
+        [](SetupDialog& d) { press(d, ui::key::Escape); },
+        [](SetupDialog& d) { d.cancelButton.userClick(); },
+        [](SetupDialog& d) { d.userCloseRequest(); },
     };
     for (const auto& leave : ways) {
         SetupFile s;
         s.store.files[kIni] = "[Setup]\r\nReport=1\r\n";
         const auto dialog = s.open();
-        dialog->cbReport.userToggle();
-        dialog->cbNoReg.userChoose(0);
+        dialog->showReportBox.userToggle();
+        dialog->unreachableColorBox.userChoose(0);
         leave(*dialog);
         EXPECT_TRUE(dialog->closed());
-        EXPECT_TRUE(s.settings.Report);
-        EXPECT_EQ(s.settings.NoReg, 255u);
+        EXPECT_TRUE(s.settings.showReport);
+        EXPECT_EQ(s.settings.unreachableColor, 255u);
         EXPECT_EQ(s.store.files.at(kIni), "[Setup]\r\nReport=1\r\n");
     }
 }
@@ -121,10 +121,10 @@ TEST(SetupDialog, AFailedWriteIsToldOnceAndTheDialogStillCloses) {
     SetupFile s;
     s.store.failCommit = true;
     const auto dialog = s.open();
-    dialog->cbNoPath.userToggle();
-    dialog->btOK.userClick();
+    dialog->keepPathsBox.userToggle();
+    dialog->okButton.userClick();
     EXPECT_TRUE(dialog->closed());
-    EXPECT_TRUE(s.settings.NoPath);  // in effect for this run
+    EXPECT_TRUE(s.settings.keepPaths);  // in effect for this run
     EXPECT_EQ(s.dialogs.texts(platform::headless::ScriptedDialogs::Box::Kind::Message),
               std::vector<std::string>{"Unable to write to C:\\Program Files\\Tilvar\\Tilvar.INI"});
 }
@@ -143,25 +143,26 @@ TEST(SetupDialog, MenuItemHidesThePanelsAndShowsItModallyOverTheWindow) {
     m.addAccount("admin", "S-1-5-21-7-500", true);
     RecordingToolkit toolkit;
     Services services{m.registry,   m.accounts,  m.files,     m.shell,      m.rules, m.fileStore,
-                      m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit};
-    TfmTilvar w(services);
+                      m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit,
+                      m.dateTimeFormats};
+    MainWindow w(services);
     toolkit.realize(w, nullptr);
-    ASSERT_TRUE(w.menu.find("opSetp")->enabled);
-    w.pnReport.show();
+    ASSERT_TRUE(w.menu.find(id(Command::Setup))->enabled);
+    w.reportPanel.show();
     m.loop.then([&] {
         ASSERT_EQ(toolkit.realized.size(), 2u);
-        auto& dialog = dynamic_cast<TfmSetup&>(*toolkit.realized.back());
-        EXPECT_FALSE(w.pnReport.visible());
+        auto& dialog = dynamic_cast<SetupDialog&>(*toolkit.realized.back());
+        EXPECT_FALSE(w.reportPanel.visible());
         EXPECT_FALSE(w.enabled());
-        dialog.cbReport.userToggle();
-        dialog.cbNoExists.userChoose(static_cast<int>(kBlue));
+        dialog.showReportBox.userToggle();
+        dialog.missingFolderColorBox.userChoose(static_cast<int>(kBlue));
         press(dialog, ui::key::Enter);
     });
-    w.menu.find("opSetp")->onClick();
+    w.menu.find(id(Command::Setup))->onClick();
     EXPECT_TRUE(m.loop.scriptDone());
     EXPECT_TRUE(w.enabled());
-    EXPECT_FALSE(w.settings().Report);
-    EXPECT_EQ(w.settings().NoExists, 0xFF0000u);  // the list takes it at its next repaint
+    EXPECT_FALSE(w.settings().showReport);
+    EXPECT_EQ(w.settings().missingFolderColor, 0xFF0000u);  // the list takes it at its next repaint
     EXPECT_NE(platform::fromCp1251(m.fileStore.files.at(kIni)).find("Report=0\r\n"), std::string::npos);
 }
 

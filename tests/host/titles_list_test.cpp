@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/infobases/titles_list.h"
+#include "app/infobases/titles_key.h"
 #include "app_fixture.h"
+#include "platform/error.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ const AccountRoot kOwn{Hive::CurrentUser, ""};
 
 std::vector<std::string> titles(const TitlesRead& read) {
     std::vector<std::string> out;
-    for (const auto& e : read.entries) out.push_back(e.Title + "=" + e.Path);
+    for (const auto& e : read.entries) out.push_back(e.title + "=" + e.path);
     return out;
 }
 
@@ -21,7 +22,7 @@ TEST(TitlesList, RowsAreSortedByTitleWithTheirPaths) {
     m.title(Hive::CurrentUser, "", "D:\\B\\", "Beta");
     m.title(Hive::CurrentUser, "", "C:\\A\\", "alpha");
     m.title(Hive::CurrentUser, "", "E:\\C\\", "Gamma");
-    EXPECT_EQ(titles(ReadTitles(m.registry, m.rules, kOwn)),
+    EXPECT_EQ(titles(readTitles(m.registry, m.rules, kOwn)),
               (std::vector<std::string>{"alpha=C:\\A\\", "Beta=D:\\B\\", "Gamma=E:\\C\\"}));
 }
 
@@ -32,18 +33,32 @@ TEST(TitlesList, CyrillicTitlesSortByTheLanguageIgnoringCase) {
     m.title(Hive::CurrentUser, "", "C:\\1\\", "а первая");
     m.title(Hive::CurrentUser, "", "C:\\4\\", "Бета");
     m.title(Hive::CurrentUser, "", "C:\\5\\", "");
-    EXPECT_EQ(titles(ReadTitles(m.registry, m.rules, kOwn)),
+    EXPECT_EQ(titles(readTitles(m.registry, m.rules, kOwn)),
               (std::vector<std::string>{"=C:\\5\\", "а первая=C:\\1\\", "Бета=C:\\4\\", "ёлка=C:\\2\\",
                                         "Я последняя=C:\\3\\"}));
 }
 
 TEST(TitlesList, MissingKeyOrNoRootReadsEmpty) {
     Machine m;
-    EXPECT_TRUE(ReadTitles(m.registry, m.rules, kOwn).entries.empty());
+    EXPECT_TRUE(readTitles(m.registry, m.rules, kOwn).entries.empty());
     m.title(Hive::CurrentUser, "", "C:\\A\\", "alpha");
     const int before = m.registry.opens();
-    EXPECT_TRUE(ReadTitles(m.registry, m.rules, std::nullopt).entries.empty());
+    EXPECT_TRUE(readTitles(m.registry, m.rules, std::nullopt).entries.empty());
     EXPECT_EQ(m.registry.opens(), before);  // nothing is looked for without a root
+}
+
+// Access denied is not "no infobases": the list stays empty and says why.
+TEST(TitlesList, AKeyThatCannotBeOpenedIsToldNotTakenForAMissingOne) {
+    Machine m;
+    m.addAccount("admin", "S-1-5-21-7-500", true);
+    m.title(Hive::CurrentUser, "", "C:\\A\\", "alpha");
+    m.registry.denyKey(Hive::CurrentUser, kTitles, "Раздел \"Titles\": Отказано в доступе.");
+    EXPECT_THROW(readTitles(m.registry, m.rules, kOwn), platform::PlatformError);
+
+    m.start();
+    EXPECT_TRUE(m.rows().empty());
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Раздел \"Titles\": Отказано в доступе."});
+    EXPECT_EQ(m.window->statusLine.text(), "Всего информационных баз: 0 , помечено: 0");
 }
 
 TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
@@ -51,7 +66,7 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
     m.title(Hive::CurrentUser, "", "C:\\B\\", "b");
     m.registry.setValue(Hive::CurrentUser, kTitles, "C:\\Odd\\", "7", platform::headless::MemoryRegistry::Type::Dword);
     m.title(Hive::CurrentUser, "", "C:\\A\\", "a");
-    const TitlesRead read = ReadTitles(m.registry, m.rules, kOwn);
+    const TitlesRead read = readTitles(m.registry, m.rules, kOwn);
     EXPECT_EQ(titles(read), (std::vector<std::string>{"a=C:\\A\\", "b=C:\\B\\"}));
     ASSERT_EQ(read.errors.size(), 1u);
     EXPECT_NE(read.errors[0].find("C:\\Odd\\"), std::string::npos);
@@ -59,27 +74,30 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
 
 TEST(AccountRoot, OwnAccountByExactNameOthersByTheirLoadedHive) {
     const std::string me = "Admin";
-    const auto own = AccountRootOf({"Admin", "S-1-5-21-9-1000", true, {}}, me);
+    const auto own = accountRootOf({"Admin", "S-1-5-21-9-1000", true, {}}, me);
     ASSERT_TRUE(own);
     EXPECT_EQ(own->hive, Hive::CurrentUser);
-    EXPECT_EQ(own->titlesKey(), kTitles);
+    EXPECT_EQ(titlesKeyOf(*own), kTitles);
 
-    const auto cased = AccountRootOf({"admin", "S-1-5-21-9-1001", true, {}}, me);
+    const auto cased = accountRootOf({"admin", "S-1-5-21-9-1001", true, {}}, me);
     ASSERT_TRUE(cased);
     EXPECT_EQ(cased->hive, Hive::Users);
-    EXPECT_EQ(cased->titlesKey(), std::string("S-1-5-21-9-1001\\") + kTitles);
+    EXPECT_EQ(titlesKeyOf(*cased), std::string("S-1-5-21-9-1001\\") + kTitles);
 
-    EXPECT_FALSE(AccountRootOf({"ghost", "", true, {}}, me));
+    EXPECT_FALSE(accountRootOf({"ghost", "", true, {}}, me));
 }
 
 TEST(AccountRoot, ReachableMeansOwnOrHiveLoaded) {
     Machine m;
     m.registry.createKey(Hive::Users, "S-1-5-21-9-1001");
-    EXPECT_TRUE(IsReachable(m.registry, {"Admin", "", true, {}}, "Admin"));
-    EXPECT_TRUE(IsReachable(m.registry, {"buh", "S-1-5-21-9-1001", true, {}}, "Admin"));
-    EXPECT_FALSE(IsReachable(m.registry, {"kadry", "S-1-5-21-9-1002", true, {}}, "Admin"));
+    EXPECT_TRUE(isReachable(m.registry, {"Admin", "", true, {}}, "Admin"));
+    EXPECT_TRUE(isReachable(m.registry, {"buh", "S-1-5-21-9-1001", true, {}}, "Admin"));
+    EXPECT_FALSE(isReachable(m.registry, {"kadry", "S-1-5-21-9-1002", true, {}}, "Admin"));
+    // A loaded hive that may not be opened is loaded all the same: reading it tells why.
+    m.registry.denyKey(Hive::Users, "S-1-5-21-9-1003", "Отказано в доступе.");
+    EXPECT_TRUE(isReachable(m.registry, {"sklad", "S-1-5-21-9-1003", true, {}}, "Admin"));
     const int before = m.registry.opens();
-    EXPECT_FALSE(IsReachable(m.registry, {"ghost", "", true, {}}, "Admin"));
+    EXPECT_FALSE(isReachable(m.registry, {"ghost", "", true, {}}, "Admin"));
     EXPECT_EQ(m.registry.opens(), before);  // HKEY_USERS itself is never opened
 }
 

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "app/accounts/profile_holders.h"
-#include "app/shell/TfmTilvar.h"
+#include "app/shell/main_window.h"
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/queued_background.h"
 #include "platform/headless/recording_shell.h"
+#include "platform/headless/russian_date_time_formats.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/headless/stand_ins.h"
@@ -74,7 +75,7 @@ private:
 // The holder's window once it has made it; null after 10 s.
 HWND holderWindow(platform::Processes& processes, DWORD pid) {
     for (int tries = 0; tries < 200; ++tries) {
-        if (const auto window = tilvar::FindProcessWindow(processes, pid, "Dormel", "Dormel"))
+        if (const auto window = tilvar::findProcessWindow(processes, pid, "Dormel", "Dormel"))
             return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*window));
         Sleep(50);
     }
@@ -121,9 +122,9 @@ TEST(ProfileHolder, FoundOnlyUnderItsOwnProcessId) {
     const auto processes = platform::win32::makeProcesses();
     RunningHolder holder;
     ASSERT_NE(holderWindow(*processes, holder.pid()), nullptr);
-    EXPECT_EQ(tilvar::FindProcessWindow(*processes, GetCurrentProcessId(), "Dormel", "Dormel"), std::nullopt);
-    EXPECT_EQ(tilvar::FindProcessWindow(*processes, holder.pid(), "Dormelx", ""), std::nullopt);
-    EXPECT_NE(tilvar::FindProcessWindow(*processes, holder.pid(), "", "Dormel"), std::nullopt);
+    EXPECT_EQ(tilvar::findProcessWindow(*processes, GetCurrentProcessId(), "Dormel", "Dormel"), std::nullopt);
+    EXPECT_EQ(tilvar::findProcessWindow(*processes, holder.pid(), "Dormelx", ""), std::nullopt);
+    EXPECT_NE(tilvar::findProcessWindow(*processes, holder.pid(), "", "Dormel"), std::nullopt);
 }
 
 TEST(ProfileHolder, EndsWithZeroOnAQuitPostedToItsWindow) {
@@ -189,21 +190,23 @@ TEST(ProfileHolder, TilvarsEndPostsTheQuitToEveryHolderItStarted) {
     ScriptedLoop loop;
     ScriptedDialogs dialogs;
     HeadlessToolkit toolkit;
+    RussianDateTimeFormats dateTimeFormats;
     tilvar::Services services{registry,   accounts,  files,     shell,      rules, fileStore,
-                              protection, clipboard, processes, background, loop,  dialogs, toolkit};
+                              protection, clipboard, processes, background, loop,  dialogs, toolkit,
+                              dateTimeFormats};
 
     accounts.userName = "admin";
     accounts.setUsers({{"admin", 0}, {"buh", platform::kPasswordNotRequired}, {"kadry", platform::kPasswordNotRequired}});
     accounts.sids = {{"admin", "S-1-5-21-7-500"}, {"buh", "S-1-5-21-7-1001"}, {"kadry", "S-1-5-21-7-1002"}};
     files.programPath = platform::narrow(ownFolder() + L"Tilvar.exe");
 
-    tilvar::TfmTilvar window(services);
+    tilvar::MainWindow window(services);
     toolkit.realize(window, nullptr);
-    window.cbUsers.userChoose(1);
-    window.cbUsers.userChoose(2);
+    window.accountSelector.userChoose(1);
+    window.accountSelector.userChoose(2);
     ASSERT_EQ(processes.started.size(), 2u);
     EXPECT_EQ(processes.programs[0], platform::narrow(ownFolder() + L"Tilvar.dll"));
-    EXPECT_EQ(window.HolderPids(), (std::vector<std::uint32_t>{processes.started.front().pid(),
+    EXPECT_EQ(window.holderPids(), (std::vector<std::uint32_t>{processes.started.front().pid(),
                                                               processes.started.back().pid()}));
     for (const RunningHolder& holder : processes.started) ASSERT_NE(holderWindow(processes, holder.pid()), nullptr);
 

@@ -35,9 +35,9 @@ TEST_F(ProtectionTest, DamagedOrForeignBlobsReadAsNothing) {
 // must come from this prefix's own protection.
 TEST_F(ProtectionTest, RememberedPasswordRoundTripsInItsStoredForm) {
     const std::string password = "Пароль №7 ё";
-    const std::string stored = tilvar::StoreRememberedPassword(*protection_, password);
+    const std::string stored = tilvar::storeRememberedPassword(*protection_, password);
     EXPECT_EQ(stored.find_first_not_of("01"), std::string::npos);
-    EXPECT_EQ(tilvar::RecallRememberedPassword(*protection_, stored), password);
+    EXPECT_EQ(tilvar::recallRememberedPassword(*protection_, stored), password);
     RecordProperty("stored", stored);
 }
 

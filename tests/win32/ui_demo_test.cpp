@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 // Every kind of control on one window, for a look at the real thing:
 //   tilvar_win32_tests --gtest_also_run_disabled_tests --gtest_filter='*Demo*'
@@ -13,12 +13,12 @@ constexpr int kRowHeight = 17;
 
 struct DemoForm : ui::Form {
     DemoForm() : ui::Form("Тильвар — все элементы", 560, 400) {
-        ui::MenuItem save{"opSave", "Сохранить список", "Ctrl+S", 'S', true, true, {}, {}};
-        ui::MenuItem line{"", "-", "", 0, false, true, {}, {}};
-        ui::MenuItem quit{"opQuit", "Выход", "", 0, false, true, [this] { close(); }, {}};
-        ui::MenuItem off{"opOff", "Недоступно", "F8", 0x77, false, false, {}, {}};
-        menu.items = {{"mnFile", "Файл", "", 0, false, true, {}, {save, off, line, quit}},
-                      {"opHelp", "Справка", "", 0, false, true, {}, {}}};
+        ui::MenuItem save{1, "Сохранить список", "Ctrl+S", 'S', true, true, {}, {}};
+        ui::MenuItem line{0, "-", "", 0, false, true, {}, {}};
+        ui::MenuItem quit{2, "Выход", "", 0, false, true, [this] { close(); }, {}};
+        ui::MenuItem off{3, "Недоступно", "F8", 0x77, false, false, {}, {}};
+        menu.items = {{0, "Файл", "", 0, false, true, {}, {save, off, line, quit}},
+                      {4, "Справка", "", 0, false, true, {}, {}}};
         list.setRows({"Бухгалтерия предприятия", "Склад & торговля", "Зарплата и кадры",
                       "Расчёт налогов", "Архив 2019", "Тестовая база"});
         list.setChecked(1, true);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 

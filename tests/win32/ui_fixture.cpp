@@ -1,4 +1,4 @@
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/text.h"
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -13,9 +13,9 @@ constexpr int kBorder = 5;
 
 struct MainForm : ui::Form {
     MainForm() : ui::Form("Тильвар: окно", 300, 200) {
-        ui::MenuItem save{"opSave", "Сохранение", "Ctrl+S", 'S', true, true, [this] { ++saves; }, {}};
-        ui::MenuItem file{"mnFile", "Файл", "", 0, false, true, {}, {save}};
-        ui::MenuItem about{"opAbout", "О программе", "", 0, false, true, [this] { ++abouts; }, {}};
+        ui::MenuItem save{1, "Сохранение", "Ctrl+S", 'S', true, true, [this] { ++saves; }, {}};
+        ui::MenuItem file{0, "Файл", "", 0, false, true, {}, {save}};
+        ui::MenuItem about{6, "О программе", "", 0, false, true, [this] { ++abouts; }, {}};
         menu.items = {file, about};
     }
     ui::Label label{*this, nullptr, {10, 10, 200, 16}, "Путь: C:\\1C & Co"};
@@ -177,9 +177,9 @@ TEST_F(FormTest, MenuCommandsAndShortcutsRunTheItems) {
     wchar_t caption[64] = {};
     GetMenuStringW(GetSubMenu(bar, 0), 0, caption, 64, MF_BYPOSITION);
     EXPECT_EQ(std::wstring(caption), L"Сохранение\tCtrl+S");
-    form.menu.setEnabled("opSave", false);
+    form.menu.setEnabled(1, false);
     EXPECT_TRUE(GetMenuState(GetSubMenu(bar, 0), 0, MF_BYPOSITION) & MF_GRAYED);
-    form.menu.setEnabled("opSave", true);
+    form.menu.setEnabled(1, true);
     EXPECT_FALSE(GetMenuState(GetSubMenu(bar, 0), 0, MF_BYPOSITION) & MF_GRAYED);
 }
 

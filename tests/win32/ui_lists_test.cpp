@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/text.h"
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <functional>
 #include <string>
 
-#include "tests/win32/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ public:
 
 private:
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
+        GUITHREADINFO info{sizeof(GUITHREADINFO)};
         if (seen_ || !GetGUIThreadInfo(GetCurrentThreadId(), &info) ||
             !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)))
             return;
@@ -38,9 +37,9 @@ private:
 
 struct MenuForm : ui::Form {
     MenuForm() : ui::Form("Тильвар: меню", 300, 200) {
-        menu.items = {{"mnList", "Список", "", 0, false, true, {}, {{"opRefresh", "Обновить", "F5", 0x74, false, true, [this] { ++refreshes; }, {}}}}};
-        popup.items = {{"opMark", "Пометить", "", 0, false, true, [this] { ++marks; }, {}},
-                       {"opOff", "Недоступно", "", 0, false, false, [this] { ++marks; }, {}}};
+        menu.items = {{0, "Список", "", 0, false, true, {}, {{7, "Обновить", "F5", 0x74, false, true, [this] { ++refreshes; }, {}}}}};
+        popup.items = {{8, "Пометить", "", 0, false, true, [this] { ++marks; }, {}},
+                       {3, "Недоступно", "", 0, false, false, [this] { ++marks; }, {}}};
         list.popupMenu = &popup;
         list.setRows({"Первая"});
     }

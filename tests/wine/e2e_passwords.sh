@@ -149,7 +149,7 @@ tilvar_prefix "$TILVAR_WORK/prefix-b"
 # an identity of its own, as wineboot gives every new prefix.
 # (Not through a command substitution: the prefix's first program starts
 # services that would hold its pipe open.)
-wine reg add 'HKLM\SOFTWARE\Microsoft\Cryptography' /v MachineGuid /t REG_SZ \
+wine reg add 'HKLM\SOFTWARE\Microsoft\Cryptography' /reg:64 /v MachineGuid /t REG_SZ \
   /d "$(cat /proc/sys/kernel/random/uuid)" /f >/dev/null 2>&1 || die "cannot give prefix B an identity"
 copy=$(install_tilvar)
 cp "$ini" "$copy"

@@ -33,11 +33,11 @@ struct ThreadedBackground : platform::Background {
     }
 };
 
-double paintMs(tilvar::TfmTilvar& window) {
+double paintMs(tilvar::MainWindow& window) {
     const auto start = Clock::now();
-    for (int row = 0; row < window.lbBases.count(); ++row) {
+    for (int row = 0; row < window.infobaseList.count(); ++row) {
         platform::headless::RecordingCanvas canvas;
-        window.lbBases.onDrawItem(row, canvas, {}, false);
+        window.infobaseList.onDrawItem(row, canvas, {}, false);
     }
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -56,8 +56,9 @@ int main() {
             m.title(platform::Hive::CurrentUser, "", path, "База " + std::to_string(i));
         }
         tilvar::Services slowServices{m.registry, m.accounts, files, m.shell, m.rules, m.fileStore, m.protection,
-                                      m.clipboard, m.processes, background, m.loop, m.dialogs, m.toolkit};
-        tilvar::TfmTilvar window(slowServices);
+                                      m.clipboard, m.processes, background, m.loop, m.dialogs, m.toolkit,
+                                      m.dateTimeFormats};
+        tilvar::MainWindow window(slowServices);
         double worst = 0, total = 0;
         const int repaints = 20;
         for (int i = 0; i < repaints; ++i) {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/infobases/titles_list.h"
+#include "app/infobases/titles_key.h"
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 
@@ -32,7 +32,7 @@ int wmain() {
         RegCloseKey(key);
         const double seedMs = std::chrono::duration<double, std::milli>(Clock::now() - seeding).count();
         const auto reading = Clock::now();
-        const auto read = tilvar::ReadTitles(*registry, *rules, account);
+        const auto read = tilvar::readTitles(*registry, *rules, account);
         const double readMs = std::chrono::duration<double, std::milli>(Clock::now() - reading).count();
         std::printf("registry: %6d values written in %8.1f ms, read and sorted in %8.1f ms (%zu rows)\n", n, seedMs,
                     readMs, read.entries.size());

@@ -1,13 +1,14 @@
 // The password prompt on the real window, for a screenshot and keys under
 // Wine, which knows only the running account: the accounts, the registry and
 // the logon are made up, the window, its loop and its boxes are real.
-#include "app/shell/TfmTilvar.h"
+#include "app/shell/main_window.h"
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/queued_background.h"
 #include "platform/headless/recording_shell.h"
+#include "platform/headless/russian_date_time_formats.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_processes.h"
 #include "platform/headless/stand_ins.h"
@@ -38,6 +39,7 @@ int wmain() {
     auto loop = platform::win32::makeLoop();
     auto toolkit = platform::win32::makeToolkit(*loop, title);
     auto dialogs = platform::win32::makeDialogs(*loop, title);
+    platform::headless::RussianDateTimeFormats dateTimeFormats;
 
     accounts.userName = "admin";
     accounts.domain = "OFFICE-PC";
@@ -57,9 +59,10 @@ int wmain() {
     };
 
     tilvar::Services services{registry,   accounts,  files,     shell,      rules, fileStore,
-                              protection, clipboard, processes, background, *loop, *dialogs, *toolkit};
-    tilvar::TfmTilvar window(services);
+                              protection, clipboard, processes, background, *loop, *dialogs, *toolkit,
+                              dateTimeFormats};
+    tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);
-    window.cbUsers.userChoose(1);
+    window.accountSelector.userChoose(1);
     return loop->run(window);
 }

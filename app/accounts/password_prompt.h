@@ -1,0 +1,32 @@
+#pragma once
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// How a password prompt ended.
+enum class PromptResult {
+    None,        // nothing confirmed: still waiting, or cancelled
+    Typed,       // OK with a password in passwordField: connect with it
+    Remembered,  // connected with the remembered password, no prompt
+};
+
+// The password prompt over the infobase list. Esc and a click beside the
+// panels hide it like Cancel, leaving the result at None.
+class PasswordPrompt : public ui::Panel {
+public:
+    explicit PasswordPrompt(ui::Form& form);
+
+    ui::Label message;
+    ui::Edit passwordField;
+    ui::Button okButton;
+    ui::Button cancelButton;
+    PromptResult result = PromptResult::None;
+
+    // Also run by Enter in the field and anywhere in the window while the
+    // panel is shown. An empty field confirms nothing.
+    void confirm();
+    void cancel();
+    void passwordKeyDown(ui::KeyEvent& event);
+};
+
+}  // namespace tilvar

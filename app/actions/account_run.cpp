@@ -1,0 +1,36 @@
+#include "account_run.h"
+
+#include <unordered_set>
+
+namespace tilvar {
+
+void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
+                    const std::vector<std::string>& accounts, const AccountStep& step, Report& report) {
+    const int total = static_cast<int>(accounts.size());
+    for (int i = 0; i < total; ++i) {
+        const std::string& name = accounts[static_cast<std::size_t>(i)];
+        access.working(name, i + 1, total);
+        const std::optional<AccountRoot> root = access.reach(name);
+        if (!root) continue;
+        // Values that are not strings were reported when the list was shown;
+        // the step works on the others.
+        const std::vector<InfobaseEntry> entries = readTitles(registry, rules, root).entries;
+        step(AccountTarget{name, *root, entries}, report);
+    }
+}
+
+std::vector<InfobaseEntry> entriesMatching(const std::vector<InfobaseEntry>& entries,
+                                           const std::vector<std::string>& titles,
+                                           const std::vector<std::string>& paths, const platform::TextRules& rules) {
+    // Compared by sort key, so each entry costs one look-up however long the selection.
+    std::unordered_set<std::string> titleKeys, pathKeys;
+    for (const auto& title : titles) titleKeys.insert(rules.sortKey(title));
+    for (const auto& path : paths) pathKeys.insert(rules.sortKey(path));
+    std::vector<InfobaseEntry> matching;
+    for (const auto& entry : entries)
+        if (titleKeys.count(rules.sortKey(entry.title)) || pathKeys.count(rules.sortKey(entry.path)))
+            matching.push_back(entry);
+    return matching;
+}
+
+}  // namespace tilvar

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/actions/action_host.h"
+
+namespace tilvar {
+
+// An account as a step of an action sees it: its name, where its keys are,
+// and its list as loaded when the step began.
+struct AccountTarget {
+    const std::string& name;
+    const AccountRoot& root;
+    const std::vector<InfobaseEntry>& entries;
+};
+
+// What an action does to one account; it adds a row to the report for each
+// entry it wrote, saved or removed, and throws PlatformError when the
+// system refuses.
+using AccountStep = std::function<void(const AccountTarget& account, Report& report)>;
+
+// Runs the step for each account in turn, in the order given: each is made
+// reachable first (one that cannot be reached is passed over) and its list
+// read afresh. A PlatformError ends the run; what was done stays done.
+void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
+                    const std::vector<std::string>& accounts, const AccountStep& step, Report& report);
+
+// Entries of a list whose title is one of the titles or whose path is one
+// of the paths, letter case aside, in the list's order.
+std::vector<InfobaseEntry> entriesMatching(const std::vector<InfobaseEntry>& entries,
+                                           const std::vector<std::string>& titles,
+                                           const std::vector<std::string>& paths, const platform::TextRules& rules);
+
+}  // namespace tilvar

@@ -1,0 +1,64 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/accounts/account_root.h"
+#include "app/actions/action_texts.h"
+#include "app/actions/report.h"
+#include "app/infobases/titles_key.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_file.h"
+#include "platform/file_store.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/text_rules.h"
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// Makes an account's hive reachable for a run over accounts, and says where
+// the run is.
+class AccountAccess {
+public:
+    virtual ~AccountAccess() = default;
+    // The account's root once its hive is reachable (this may ask for its
+    // password); none when it cannot be reached.
+    virtual std::optional<AccountRoot> reach(const std::string& account) = 0;
+    // The run starts on the account, the `position`-th (from 1) of `total`.
+    virtual void working(const std::string& account, int position, int total) = 0;
+};
+
+// The window's side of an action: what the user marked and chose, and where
+// the outcome is shown. The main window implements it.
+class ActionHost : public AccountAccess {
+public:
+    // The shown account and its entries as they are now.
+    virtual std::string shownAccount() const = 0;
+    virtual std::vector<InfobaseEntry> markedEntries() const = 0;
+    virtual std::optional<InfobaseEntry> currentEntry() const = 0;
+    // The users panel for the action: the ticked accounts in the order of
+    // the account selector, empty when the user gave up.
+    virtual std::vector<std::string> chooseAccounts(const ActionTexts& action) = 0;
+    // After a run: the shown account's list read afresh, its rows of these
+    // paths marked (letter case aside).
+    virtual void showAgain(const std::vector<std::string>& markedPaths) = 0;
+    // The report panel, when reports are on; returns once it is closed.
+    virtual void showReport(const ActionTexts& action, const Report& report) = 0;
+};
+
+// The system and the settings an action works with.
+struct ActionContext {
+    platform::Registry& registry;
+    const platform::TextRules& rules;
+    platform::Files& files;
+    platform::FileStore& fileStore;
+    ui::Dialogs& dialogs;
+    Settings& settings;
+    SettingsFile& settingsFile;
+    // The save and open dialogs of list files, kept for the whole run.
+    ui::FileDialogState& saveListDialog;
+    ui::FileDialogState& openListDialog;
+};
+
+}  // namespace tilvar

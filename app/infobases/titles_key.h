@@ -1,0 +1,37 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/accounts/account_root.h"
+#include "platform/registry.h"
+#include "platform/text_rules.h"
+
+namespace tilvar {
+
+// The list of 7.7 infobases of an account, and the key of each infobase
+// beside it, named by its title.
+inline constexpr const char* kTitlesKey = "Software\\1C\\1Cv7\\7.7\\Titles";
+inline constexpr const char* kInfobaseKeyPrefix = "Software\\1C\\1Cv7\\7.7\\";
+
+inline std::string titlesKeyOf(const AccountRoot& root) { return root.key(kTitlesKey); }
+
+struct InfobaseEntry {
+    std::string title;  // the value's data
+    std::string path;   // the value's name
+};
+
+struct TitlesRead {
+    std::vector<InfobaseEntry> entries;  // sorted by title, letter case aside
+    std::vector<std::string> errors;     // the platform's words for values that could not be read
+};
+
+// The account's Titles key, sorted for display. A missing key (or a hive
+// that is not loaded) reads as an empty list; a key that cannot be opened
+// or read otherwise throws PlatformError, as an empty list would pass for
+// the account's. A value that is not a string is left out and named in
+// `errors`, so rows and paths stay parallel.
+TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
+                      const std::optional<AccountRoot>& root);
+
+}  // namespace tilvar

@@ -1,0 +1,464 @@
+#include "main_window.h"
+
+#include "app/accounts/account_root.h"
+#include "app/actions/save.h"
+#include "app/infobases/path_line.h"
+#include "app/infobases/titles_key.h"
+#include "app/shell/about_window.h"
+#include "app/shell/help_window.h"
+#include "app/shell/setup_dialog.h"
+#include "app/shell/updater_start.h"
+#include "platform/error.h"
+#include "app/accounts/profile_holders.h"
+
+namespace tilvar {
+
+namespace {
+
+constexpr int kClientWidth = 353;
+constexpr int kClientHeight = 264;
+
+const char* const kInfobaseListHint =
+    "Список информационных баз \n"
+    "программы 1С Предприятие 7.7\n"
+    "F2 - пометка всех\n"
+    "F3 - сброс пометок\n"
+    "F4 - пометка текущей\n"
+    "F5 - инверсия пометок\n"
+    "F6 - пометка до конца\n"
+    "F7 - пометка до начала\n"
+    "F8 - пометка несуществующих\n"
+    "Del - удаление текущей строки";
+
+}  // namespace
+
+MainWindow::MainWindow(Services& services)
+    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{false, 5}),
+      accountSelectorCaption(*this, nullptr, {0, 0, 121, 13}, "Пользователи системы"),
+      accountSelector(*this, nullptr, {144, 0, 209, 19}, 13),
+      infobaseListCaption(*this, nullptr, {0, 24, 326, 13}, "Информационные базы доступные  выбранному пользователю:"),
+      infobaseList(*this, nullptr, {0, 40, 353, 177}, 16),
+      pathPanel(*this, nullptr, {0, 228, 353, 17}, ui::PanelStyle{false, false}, true),
+      pathLine(*this, &pathPanel, {0, 0, 353, 17}, {}, ui::LabelStyle{.verticalCenter = true}),
+      statusLine(*this, {0, 245, 353, 19}),
+      entryPanel(*this, nullptr, {8, 48, 340, 154}),
+      reportPanel(*this, {40, 40, 281, 201}),
+      usersPanel(*this, {48, 40, 256, 172}, services.dialogs),
+      passwordPrompt(*this),
+      connectNotice(*this),
+      passwordList(*this, services.protection, services.clipboard),
+      services_(services),
+      settingsFile_(services.fileStore, services.dialogs,
+                    platform::replaceExtension(services.files.executablePath(), ".INI")),
+      passwords_(services.protection, settingsFile_, settings_, services.dialogs),
+      shown_(infobaseList),
+      folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
+      actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
+                     settings_,         settingsFile_,      saveListDialog,   openListDialog} {
+    setBoundary(services_.loop, services_.dialogs);
+    overlays_ = {
+        {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
+        {&usersPanel, [this] { usersPanel.accept(); }},
+        {&entryPanel, {}},
+        {&reportPanel, {}},
+        {&passwordList, {}},
+    };
+    accountSelector.setHint("Список локальных \nпользователей системы");
+    infobaseList.setHint(kInfobaseListHint);
+    infobaseList.popupMenu = &infobaseMenu;
+    buildMenus();
+    usersPanel.reachable = [this](int account) { return accountReachable(account); };
+    usersPanel.connect = [this](int account) { connectAccount(accountSelector.rowText(account), false); };
+
+    onShow = [this] { shown(); };
+    onClick = [this] { hideOverlays(); };
+    onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };
+    onCloseRequest = [this] { closeRequest(); };
+    onDestroy = [this] { destroyed(); };
+    for (ui::Control* control : std::initializer_list<ui::Control*>{&accountSelectorCaption, &infobaseListCaption,
+                                                                     &accountSelector, &statusLine, &pathPanel, &pathLine})
+        control->onClick = onClick;
+    accountSelector.onCloseUp = [this] { showChosenAccount(); };
+    accountSelector.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
+        drawAccountRow(row, canvas, rect);
+    };
+    accountSelector.onKeyDown = [this](ui::KeyEvent& event) { accountSelectorKeyDown(event); };
+    infobaseList.onClick = [this] { currentRowChanged(); };
+    infobaseList.onClickCheck = [this] { updateStatusLine(); };
+    infobaseList.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
+        drawInfobaseRow(row, canvas, rect);
+    };
+    infobaseList.onKeyDown = [this](ui::KeyEvent& event) { infobaseListKeyDown(event); };
+
+    dispatch([this] { start(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+// ---- Commands ------------------------------------------------------------------
+
+void MainWindow::buildMenus() {
+    // A menu command hides the overlay panels first, which ends any wait.
+    const auto fromMenu = [this](Command command) {
+        std::function<void()> handler = handlerOf(command);
+        if (handler)
+            handler = [this, handler] {
+                hideOverlays();
+                handler();
+            };
+        return menuItem(command, std::move(handler));
+    };
+    menu.items = {
+        submenu("Файл", {fromMenu(Command::Exit)}),
+        submenu("Действия", {fromMenu(Command::Save), fromMenu(Command::Restore), fromMenu(Command::Transfer),
+                             fromMenu(Command::Delete), fromMenu(Command::Add), fromMenu(Command::Edit)}),
+        fromMenu(Command::Setup),
+        submenu("Помощь", {fromMenu(Command::About), fromMenu(Command::Help)}),
+    };
+    for (Command command : infobaseListCommands()) infobaseMenu.items.push_back(menuItem(command, handlerOf(command)));
+}
+
+std::function<void()> MainWindow::handlerOf(Command command) {
+    switch (command) {
+        case Command::Exit: return [this] { closeRequest(); };
+        case Command::Save: return [this] { runAction(saveMarked); };
+        case Command::Setup: return [this] { editSettings(); };
+        case Command::About: return [this] { showAbout(*this, services_); };
+        case Command::Help: return [this] { showHelp(*this, services_); };
+        case Command::Restore:
+        case Command::Transfer:
+        case Command::Delete:
+        case Command::Add:
+        case Command::Edit:
+            return {};
+        default:
+            if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
+            return {};
+    }
+}
+
+void MainWindow::run(Command command) {
+    if (command == Command::MarkMissing) {
+        markMissing();
+    } else if (command == Command::MarkCurrent) {
+        markCurrent();
+    } else if (const std::optional<Marking> marking = markingOf(command)) {
+        applyMarking(infobaseList, *marking);
+        updateStatusLine();
+    } else if (const std::function<void()> handler = handlerOf(command)) {
+        handler();
+    }
+}
+
+void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
+    struct EndOfRun {
+        MainWindow& window;
+        ~EndOfRun() {
+            window.runningAction_ = nullptr;
+            window.setEnabled(true);
+        }
+    } endOfRun{*this};
+    action(*this, actionContext_);
+}
+
+// ---- Life ----------------------------------------------------------------------
+
+void MainWindow::start() {
+    currentUser_ = services_.accounts.currentUserName();
+    currentDomain_ = services_.accounts.currentUserDomain();
+    const SettingsValues stored = settingsFile_.readAtStartUp();
+    settings_ = readSettings(stored);
+
+    saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
+    openListDialog.initialDir = saveListDialog.initialDir;
+    openListDialog.fileName = saveListDialog.fileName;
+
+    accounts_ = buildAccountList(services_.accounts, services_.registry, services_.textRules, currentDomain_);
+    accountSelector.setRows(accounts_.names());
+    const int own = accounts_.find(currentUser_, services_.textRules);
+    accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
+
+    startingUp_ = true;
+    struct StartUpFlag {
+        bool& flag;
+        ~StartUpFlag() { flag = false; }
+    } clearFlag{startingUp_};
+    showChosenAccount();
+}
+
+void MainWindow::shown() {
+    infobaseList.setFocus();
+    startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
+                 services_.toolkit.windowHandle(*this), settings_.updateAddress);
+}
+
+void MainWindow::hideOverlays() {
+    for (const auto& overlay : overlays_) overlay.panel->hide();
+    folderWaitCancelled_ = true;
+}
+
+const MainWindow::Overlay* MainWindow::visibleOverlay() const {
+    for (const auto& overlay : overlays_)
+        if (overlay.panel->visible()) return &overlay;
+    return nullptr;
+}
+
+void MainWindow::keyDown(ui::KeyEvent& event) {
+    if (event.key == ui::key::Enter) {
+        if (const Overlay* overlay = visibleOverlay()) {
+            event.consumed = true;
+            if (overlay->onEnter) overlay->onEnter();
+        }
+        return;
+    }
+    if (event.key == ui::key::Escape) {
+        event.consumed = true;
+        if (waitingForFolders_)
+            folderWaitCancelled_ = true;
+        else if (const Overlay* overlay = visibleOverlay())
+            overlay->panel->hide();
+        else
+            close();
+    }
+    if (event.key == ui::key::F7 && event.ctrl && event.alt && event.shift) showPasswordList();
+}
+
+void MainWindow::closeRequest() {
+    if (services_.loop.waiting()) {
+        // The handler that waits unwinds first; the window closes after it.
+        services_.loop.requestClose();
+        hideOverlays();
+    } else {
+        close();
+    }
+}
+
+void MainWindow::destroyed() {
+    shown_.clear();
+    stopProfileHolders(services_.processes, holderPids_);
+}
+
+void MainWindow::editSettings() {
+    SetupDialog dialog(settings_, settingsFile_);
+    services_.toolkit.realize(dialog, this);
+    ui::showModal(dialog, *this, services_.loop);
+}
+
+void MainWindow::showPasswordList() {
+    if (visibleOverlay()) return;
+    const auto stored = settingsFile_.read().readSection("Passwords");
+    if (stored.empty()) return;
+    passwordList.fill(stored);
+    passwordList.show();
+    passwordList.bringToFront();
+    struct ClearWhenHidden {
+        PasswordList& list;
+        ~ClearWhenHidden() { list.clearList(); }
+    } clear{passwordList};
+    services_.loop.waitUntil([this] { return !passwordList.visible(); });
+}
+
+// ---- Accounts ------------------------------------------------------------------
+
+bool MainWindow::accountReachable(int account) const {
+    return account == accounts_.find(currentUser_, services_.textRules) ||
+           isReachable(services_.registry, accounts_.at(account), currentUser_);
+}
+
+void MainWindow::showChosenAccount() {
+    shown_.clear();
+    const int chosen = accountSelector.current();
+    if (chosen >= 0) connectAccount(accountSelector.rowText(chosen), true);
+    if (infobaseList.count() > 0) infobaseList.setCurrent(0);
+    if (!startingUp_) infobaseList.setFocus();
+    currentRowChanged();
+    updateStatusLine();
+}
+
+void MainWindow::drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
+    canvas.fillBackground(rect);
+    const ui::Color normal = canvas.textColor();
+    if (!accountReachable(row)) canvas.setTextColor(settings_.unreachableColor);
+    canvas.drawLine(rect, accountSelector.rowText(row));
+    canvas.setTextColor(normal);
+}
+
+void MainWindow::accountSelectorKeyDown(ui::KeyEvent& event) {
+    switch (event.key) {
+        case ui::key::Left:
+        case ui::key::Right:
+        case ui::key::Up:
+        case ui::key::Down:
+            event.consumed = true;
+            infobaseList.setFocus();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::connectAccount(const std::string& name, bool showList) {
+    const int index = accounts_.find(name, services_.textRules);
+    if (index >= 0)
+        AccountConnector{ConnectionParts{*this, passwordPrompt, connectNotice, services_.loop, services_.dialogs,
+                                         services_.registry, services_.processes, services_.files, passwords_,
+                                         holderPids_}}
+            .connect(accounts_.at(index), currentUser_, startingUp_);
+    if (showList) readList(name);
+}
+
+void MainWindow::readList(const std::string& name) {
+    const int index = accounts_.find(name, services_.textRules);
+    if (index < 0) return;
+    TitlesRead read;
+    try {
+        read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    } catch (const platform::PlatformError& error) {
+        // The list stays empty, and the switch goes on so that the status
+        // line and the path line say so.
+        services_.dialogs.error(error.what());
+        return;
+    }
+    shown_.load(read.entries);
+    if (!read.errors.empty()) {
+        std::string text;
+        for (const auto& error : read.errors) text += (text.empty() ? "" : "\r\n") + error;
+        services_.dialogs.error(text);
+    }
+}
+
+// ---- The infobase list ---------------------------------------------------------
+
+void MainWindow::currentRowChanged() {
+    hideOverlays();
+    refreshPathLine();
+}
+
+void MainWindow::refreshPathLine() {
+    const int row = infobaseList.current();
+    if (row < 0 || row >= shown_.count()) {
+        pathLine.setText({});
+        return;
+    }
+    pathLine.setText(shortenPath(shown_.paths()[static_cast<std::size_t>(row)], pathLine.bounds().width,
+                                 [this](std::string_view text) { return pathLine.textWidth(text); }));
+}
+
+void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
+    const ui::Color normal = canvas.textColor();
+    if (!folders_.exists(shown_.paths().at(static_cast<std::size_t>(row))))
+        canvas.setTextColor(settings_.missingFolderColor);
+    canvas.fillBackground(rect);
+    canvas.drawLine(rect, infobaseList.rowText(row));
+    canvas.setTextColor(normal);
+}
+
+void MainWindow::infobaseListKeyDown(ui::KeyEvent& event) {
+    if (event.ctrl || event.alt || event.shift) return;
+    if (event.key == ui::key::Enter) {
+        markCurrent();
+    } else if (const auto command = commandForKey(infobaseListCommands(), event)) {
+        run(*command);
+    } else {
+        return;
+    }
+    event.consumed = true;
+}
+
+void MainWindow::markCurrent() {
+    const int row = infobaseList.current();
+    if (row < 0) return;
+    applyMarking(infobaseList, Marking::Current);
+    if (row + 1 < infobaseList.count()) {
+        infobaseList.setCurrent(row + 1);
+        refreshPathLine();
+    }
+    updateStatusLine();
+}
+
+void MainWindow::markMissing() {
+    // Network folders are asked afresh; the window waits for their answers
+    // with the wait cursor, and Esc or any command gives up.
+    const std::vector<std::string> paths = shown_.paths();
+    const int generation = shown_.generation();
+    folders_.refresh(paths);
+    if (!folders_.answered(paths)) {
+        waitingForFolders_ = true;
+        folderWaitCancelled_ = false;
+        setBusy(true);
+        struct EndWait {
+            MainWindow& window;
+            ~EndWait() {
+                window.waitingForFolders_ = false;
+                window.setBusy(false);
+            }
+        } endWait{*this};
+        services_.loop.waitUntil([&] { return folderWaitCancelled_ || folders_.answered(paths); });
+        if (folderWaitCancelled_ || shown_.generation() != generation) return;
+    }
+    shown_.markWhere([this](const InfobaseEntry& entry) { return !folders_.exists(entry.path); });
+    updateStatusLine();
+}
+
+void MainWindow::updateStatusLine() { statusLine.setText(shown_.statusText()); }
+
+// ---- The window's side of the actions ------------------------------------------
+
+std::optional<AccountRoot> MainWindow::reach(const std::string& account) {
+    const int index = accounts_.find(account, services_.textRules);
+    if (index < 0) return std::nullopt;
+    connectAccount(account, false);
+    if (!accountReachable(index)) return std::nullopt;
+    return accountRootOf(accounts_.at(index), currentUser_);
+}
+
+void MainWindow::working(const std::string& account, int position, int total) {
+    setEnabled(false);
+    const std::string action = runningAction_ ? std::string(runningAction_->caption) + ": " : std::string();
+    statusLine.setText(action + account + " (" + std::to_string(position) + " из " + std::to_string(total) + ")");
+    services_.loop.processPending();
+}
+
+std::string MainWindow::shownAccount() const {
+    const int shown = accountSelector.current();
+    return shown >= 0 ? accountSelector.rowText(shown) : std::string();
+}
+
+std::vector<std::string> MainWindow::chooseAccounts(const ActionTexts& action) {
+    runningAction_ = &action;
+    usersPanel.unreachableColor = settings_.unreachableColor;
+    std::vector<std::string> rows;
+    for (int row = 0; row < accountSelector.count(); ++row) rows.push_back(accountSelector.rowText(row));
+    usersPanel.open(action, rows, accountSelector.current());
+    services_.loop.waitUntil([this] { return !usersPanel.visible(); });
+    setEnabled(true);
+    infobaseList.setFocus();
+    if (!usersPanel.accepted()) return {};
+    std::vector<std::string> chosen;
+    for (int account : usersPanel.tickedAccounts()) chosen.push_back(accountSelector.rowText(account));
+    return chosen;
+}
+
+void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
+    showChosenAccount();
+    if (markedPaths.empty()) return;
+    const auto& rules = services_.textRules;
+    shown_.markWhere([&](const InfobaseEntry& entry) {
+        for (const auto& path : markedPaths)
+            if (rules.equalNoCase(path, entry.path)) return true;
+        return false;
+    });
+    updateStatusLine();
+}
+
+void MainWindow::showReport(const ActionTexts& action, const Report& report) {
+    if (!settings_.showReport) return;
+    reportPanel.fill(action, report);
+    reportPanel.bringToFront();
+    reportPanel.show();
+    services_.loop.waitUntil([this] { return !reportPanel.visible(); });
+}
+
+}  // namespace tilvar

@@ -1,0 +1,127 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/accounts/account_connector.h"
+#include "app/accounts/connect_notice.h"
+#include "app/accounts/local_accounts.h"
+#include "app/accounts/password_prompt.h"
+#include "app/accounts/remembered_password.h"
+#include "app/actions/action_host.h"
+#include "app/infobases/folder_states.h"
+#include "app/infobases/shown_list.h"
+#include "app/settings/settings.h"
+#include "app/settings/settings_file.h"
+#include "app/shell/commands.h"
+#include "app/shell/password_list.h"
+#include "app/shell/report_panel.h"
+#include "app/shell/services.h"
+#include "app/shell/users_panel.h"
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// The main window: account selector, the shown account's infobase list,
+// path and status lines, and the overlay panels that ask and report.
+class MainWindow : public ui::Form, public ActionHost {
+public:
+    explicit MainWindow(Services& services);
+    ~MainWindow() override;
+
+    // Controls, in client coordinates of 96 DPI.
+    ui::Label accountSelectorCaption;
+    ui::ComboBox accountSelector;
+    ui::Label infobaseListCaption;
+    ui::CheckList infobaseList;
+    ui::Panel pathPanel;
+    ui::Label pathLine;
+    ui::StatusBar statusLine;
+
+    // Overlay panels, hidden until a routine needs one.
+    ui::Panel entryPanel;
+    ReportPanel reportPanel;
+    UsersPanel usersPanel;
+    PasswordPrompt passwordPrompt;
+    ConnectNotice connectNotice;
+    PasswordList passwordList;
+
+    ui::Menu infobaseMenu;
+    ui::FileDialogState saveListDialog, openListDialog;
+
+    const std::string& currentUser() const { return currentUser_; }
+    const AccountList& accounts() const { return accounts_; }
+    const ShownList& shownList() const { return shown_; }
+    const std::vector<std::uint32_t>& holderPids() const { return holderPids_; }
+    Settings& settings() { return settings_; }
+    SettingsFile& settingsFile() { return settingsFile_; }
+
+    // Runs a command of the window's command table, as its menu item,
+    // context menu item or key would.
+    void run(Command command);
+
+    // Makes the account's hive reachable when needed and, when asked, shows
+    // its list.
+    void connectAccount(const std::string& name, bool showList);
+    void updateStatusLine();
+
+    // ActionHost
+    std::optional<AccountRoot> reach(const std::string& account) override;
+    void working(const std::string& account, int position, int total) override;
+    std::string shownAccount() const override;
+    std::vector<InfobaseEntry> markedEntries() const override { return shown_.markedEntries(); }
+    std::optional<InfobaseEntry> currentEntry() const override { return shown_.currentEntry(); }
+    std::vector<std::string> chooseAccounts(const ActionTexts& action) override;
+    void showAgain(const std::vector<std::string>& markedPaths) override;
+    void showReport(const ActionTexts& action, const Report& report) override;
+
+private:
+    struct Overlay {
+        ui::Panel* panel;
+        std::function<void()> onEnter;  // what Enter does while it is shown
+    };
+
+    void start();
+    void buildMenus();
+    std::function<void()> handlerOf(Command command);
+    void shown();
+    void hideOverlays();
+    void keyDown(ui::KeyEvent& event);
+    void closeRequest();
+    void destroyed();
+    void showChosenAccount();
+    void drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
+    void accountSelectorKeyDown(ui::KeyEvent& event);
+    void currentRowChanged();
+    void drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
+    void infobaseListKeyDown(ui::KeyEvent& event);
+    void markCurrent();
+    void markMissing();
+    void editSettings();
+    void showPasswordList();
+    void refreshPathLine();
+    void readList(const std::string& name);
+    bool accountReachable(int account) const;
+    // An action of the Действия menu: the window is disabled while it runs
+    // over the accounts and enabled again however it ends.
+    void runAction(void (*action)(ActionHost&, const ActionContext&));
+    const Overlay* visibleOverlay() const;
+
+    Services& services_;
+    SettingsFile settingsFile_;
+    Settings settings_;
+    RememberedPasswords passwords_;
+    std::string currentUser_, currentDomain_;
+    AccountList accounts_;
+    ShownList shown_;
+    FolderStates folders_;
+    ActionContext actionContext_;
+    const ActionTexts* runningAction_ = nullptr;
+    bool waitingForFolders_ = false, folderWaitCancelled_ = false;
+    std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
+    bool startingUp_ = false;
+    std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
+};
+
+}  // namespace tilvar

@@ -1,0 +1,22 @@
+#pragma once
+#include "app/actions/action_texts.h"
+#include "app/actions/report.h"
+#include "platform/ui.h"
+
+namespace tilvar {
+
+// What the last action changed: a sentence and one row per entry.
+class ReportPanel : public ui::Panel {
+public:
+    ReportPanel(ui::Form& form, ui::Rect bounds);
+
+    ui::Label sentence;
+    ui::Grid rows;
+    ui::Button okButton;
+
+    // The sentence for the action and the report's rows under the headings;
+    // with no rows, one empty row.
+    void fill(const ActionTexts& action, const Report& report);
+};
+
+}  // namespace tilvar
