@@ -347,7 +347,7 @@ void Form::moveTo(int left, int top) {
     if (left == left_ && top == top_) return;
     left_ = left;
     top_ = top;
-    notify(Aspect::Bounds);
+    notify(Aspect::Place);
 }
 
 Form::~Form() {

@@ -43,7 +43,6 @@ enum class Aspect {
     Style,    // colour or other look
     Place,    // the bounds changed
     Gone,     // the widget is being destroyed: the peer lets go of it
-    Bounds,   // a form moved on the screen
 };
 
 class Peer {

@@ -339,7 +339,7 @@ void FormPeer::update(ui::Aspect aspect, int /*index*/) {
             if (form_ && form_->closed()) close();
             else if (form_ && form_->visible()) show();
             return;
-        case ui::Aspect::Bounds:
+        case ui::Aspect::Place:
             if (form_) place();
             return;
         case ui::Aspect::Enabled:
