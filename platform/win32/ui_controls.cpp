@@ -31,13 +31,18 @@ DWORD labelStyle(const ui::LabelStyle& style) {
     return type | SS_NOPREFIX | SS_NOTIFY | (style.verticalCenter ? SS_CENTERIMAGE : 0);
 }
 
+// A label drawn on one line from its left edge: its text must fit beside it.
+bool singleLeftLine(const ui::LabelStyle& style) { return !style.shadowed && !style.centered && !style.wordWrap; }
+
 class LabelPeer final : public ControlPeer {
 public:
     LabelPeer(FormPeer& owner, ui::Label& label)
         : ControlPeer(owner, label,
                       {L"Static", labelStyle(label.style), 0,
                        label.style.bold ? FontRole::Bold : FontRole::Normal}),
-          label_(label) {}
+          label_(label) {
+        fitText();
+    }
 
     void command(WORD code) override {
         if (code == STN_CLICKED) label_.userClick();
@@ -64,17 +69,36 @@ public:
         DrawTextW(dc, text.c_str(), -1, &place, format);
     }
 
+    void rescale() override {
+        ControlPeer::rescale();
+        if (control()) fitText();
+    }
+
 protected:
     void updateOwn(ui::Aspect aspect, int /*index*/) override {
-        if (aspect == ui::Aspect::Style) setFontRole(label_.style.bold ? FontRole::Bold : FontRole::Normal);
+        if (aspect != ui::Aspect::Style) return;
+        setFontRole(label_.style.bold ? FontRole::Bold : FontRole::Normal);
+        fitText();
     }
     void applyText() override {
         ControlPeer::applyText();
+        fitText();
         // An owner-drawn static does not repaint on its own when its text changes.
         if (label_.style.shadowed) InvalidateRect(hwnd(), nullptr, TRUE);
     }
 
 private:
+    // The layout's widths were drawn for one font; where the font at hand
+    // is wider, a one-line label grows to the right to hold its text
+    // rather than clip it. It never shrinks below its laid-out width.
+    void fitText() {
+        if (!singleLeftLine(label_.style)) return;
+        const RECT place = owner().placement(label_, 0);
+        const LONG width = std::max<LONG>(place.right - place.left, textExtent(label_.text()));
+        SetWindowPos(hwnd(), nullptr, 0, 0, width, place.bottom - place.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
     ui::Label& label_;
 };
 

@@ -132,6 +132,11 @@ void ControlPeer::giveUpFocus() {
 void ControlPeer::applyText() { SetWindowTextW(hwnd(), widen(control_->text()).c_str()); }
 
 int ControlPeer::measureText(std::string_view text) {
+    const int width = textExtent(text);
+    return width < 0 ? -1 : scale().logical(width);
+}
+
+int ControlPeer::textExtent(std::string_view text) const {
     if (!hwnd()) return -1;
     const WindowDc dc(hwnd());
     if (!dc.get()) return -1;
@@ -140,7 +145,7 @@ int ControlPeer::measureText(std::string_view text) {
     SIZE size{};
     if (!GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size))
         return -1;
-    return scale().logical(size.cx);
+    return size.cx;
 }
 
 LRESULT ControlPeer::callDefault(UINT message, WPARAM wParam, LPARAM lParam) {
