@@ -112,6 +112,18 @@ TEST(MainWindow, NonStringValueIsReportedAndTheRestShown) {
     EXPECT_NE(errors[0].find("Z:\\Odd\\"), std::string::npos);
 }
 
+TEST(MainWindow, ANonStringValueIsToldOnceTheWindowIsShownAndAgainOnlyWhenTheListIsChosenAgain) {
+    Office m;
+    m.registry.setValue(Hive::CurrentUser, kTitles, "Z:\\Odd\\", "1", platform::headless::MemoryRegistry::Type::Dword);
+    bool windowShown = false;
+    m.dialogs.duringBox = [&] { windowShown = m.window && m.window->infobaseList.focused(); };
+    MainWindow& w = m.start();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u);
+    EXPECT_TRUE(windowShown);  // a box over the window, not before it
+    w.accountSelector.userChoose(1);  // the user asks for the same list again
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 2u);
+}
+
 TEST(MainWindow, AccountSelectorDrawsUnloadedHivesInTheNoRegColour) {
     Office m;
     MainWindow& w = m.start();
