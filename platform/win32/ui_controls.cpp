@@ -90,11 +90,16 @@ protected:
 private:
     // The layout's widths were drawn for one font; where the font at hand
     // is wider, a one-line label grows to the right to hold its text
-    // rather than clip it. It never shrinks below its laid-out width.
+    // rather than clip it. It never shrinks below its laid-out width. The
+    // drawn text can run a few pixels past the measured one where glyph
+    // positions are rounded differently (anti-aliased faces under Wine):
+    // one letter of room keeps the last letter whole.
     void fitText() {
-        if (!singleLeftLine(label_.style)) return;
+        if (!singleLeftLine(label_.style) || label_.text().empty()) return;
+        const int text = textExtent(label_.text()), room = textExtent("м");
+        if (text < 0 || room < 0) return;
         const RECT place = owner().placement(label_, 0);
-        const LONG width = std::max<LONG>(place.right - place.left, textExtent(label_.text()));
+        const LONG width = std::max<LONG>(place.right - place.left, text + room);
         SetWindowPos(hwnd(), nullptr, 0, 0, width, place.bottom - place.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
