@@ -1,3 +1,18 @@
+# The linker leaves the resource directory's time stamp at zero; a small
+# tool of the build machine writes the build time there after each link.
+find_program(TILVAR_HOST_CXX NAMES c++ g++ REQUIRED)
+set(TILVAR_STAMP_TOOL "${CMAKE_BINARY_DIR}/tools/stamp_build_time")
+set(stamp_sources "${PROJECT_SOURCE_DIR}/tools/stamp_build_time.cpp" "${PROJECT_SOURCE_DIR}/platform/date_time.cpp"
+                  "${PROJECT_SOURCE_DIR}/platform/executable_image.cpp")
+add_custom_command(OUTPUT "${TILVAR_STAMP_TOOL}"
+                   COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/tools"
+                   COMMAND "${TILVAR_HOST_CXX}" -std=c++20 -O2 -I "${PROJECT_SOURCE_DIR}" ${stamp_sources}
+                           -o "${TILVAR_STAMP_TOOL}"
+                   DEPENDS ${stamp_sources} "${PROJECT_SOURCE_DIR}/platform/date_time.h"
+                           "${PROJECT_SOURCE_DIR}/platform/executable_image.h"
+                   COMMENT "Building the build-time stamp tool for the build machine")
+add_custom_target(tilvar_stamp_tool DEPENDS "${TILVAR_STAMP_TOOL}")
+
 # A Windows program of the product: version resource, application manifest,
 # GUI subsystem and static linking, so that nothing has to ship beside it.
 function(tilvar_windows_program target)
@@ -13,4 +28,6 @@ function(tilvar_windows_program target)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME "${base}" SUFFIX "${ext}")
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
   target_link_options(${target} PRIVATE -static -municode)
+  add_dependencies(${target} tilvar_stamp_tool)
+  add_custom_command(TARGET ${target} POST_BUILD COMMAND "${TILVAR_STAMP_TOOL}" "$<TARGET_FILE:${target}>" VERBATIM)
 endfunction()

@@ -20,9 +20,12 @@ public:
 class FileStore {
 public:
     virtual ~FileStore() = default;
-    // The file's bytes, or nothing when it is missing or cannot be read.
+    // The file's bytes, or nothing when it does not exist. Any other failure
+    // (held open without read sharing, no access, a read error, too large to
+    // hold) throws PlatformError: a file that was not read is not an empty one.
     virtual std::optional<std::string> read(const std::string& path) = 0;
-    // Throws PlatformError when the temporary file cannot be made.
+    // Throws PlatformError when the temporary file cannot be made, or when
+    // the target is marked read-only.
     virtual std::unique_ptr<Replacement> replace(const std::string& path) = 0;
 };
 

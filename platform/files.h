@@ -7,7 +7,10 @@ namespace platform {
 class Files {
 public:
     virtual ~Files() = default;
-    virtual bool fileExists(const std::string& path) = 0;    // a file, not a folder
+    // A file, not a folder. Only "no such file or folder" is a no; a check
+    // that fails (no access, a server that does not answer) throws
+    // PlatformError rather than pass for one.
+    virtual bool fileExists(const std::string& path) = 0;
     virtual bool folderExists(const std::string& path) = 0;  // attributes read and say folder
     // May be answered slowly (network shares): callers off the window's
     // thread only, or for local paths.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
+
 namespace platform {
 
 enum class Hive { CurrentUser, Users, LocalMachine };
@@ -40,10 +42,19 @@ public:
 class Registry {
 public:
     virtual ~Registry() = default;
-    // The key opened for reading, or null when it does not exist or cannot
-    // be opened.
+    // The key opened for reading, or null when it does not exist. Any other
+    // failure (access denied, ...) throws PlatformError naming the key: a key
+    // that could not be read is not a missing one.
     virtual std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) = 0;
-    bool keyExists(Hive hive, const std::string& path) { return openForRead(hive, path) != nullptr; }
+    // A key that cannot be opened is not a missing one: reading it then
+    // tells the failure.
+    bool keyExists(Hive hive, const std::string& path) {
+        try {
+            return openForRead(hive, path) != nullptr;
+        } catch (const PlatformError&) {
+            return true;
+        }
+    }
     // The key opened for writing, created with the keys above it when
     // missing (an existing key keeps its contents). Throws PlatformError.
     virtual std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) = 0;

@@ -26,7 +26,14 @@ constexpr std::array<char16_t, 128> kCp1251High = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,};
 
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool isScalar(char32_t c) { return c < 0xD800 || (c > 0xDFFF && c <= 0x10FFFF); }
+
+// A surrogate or a value past U+10FFFF has no UTF-8 form: it goes out as
+// the replacement character, so that what is encoded always decodes.
 void appendUtf8(std::string& out, char32_t c) {
+    if (!isScalar(c)) c = kReplacement;
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -44,11 +51,12 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
 // The code point that starts at `i`, moving `i` past it. A broken sequence
-// costs one byte and gives one replacement character.
+// costs one byte and gives one replacement character; so does a sequence
+// that is well formed but not allowed: a longer form than the value needs
+// (C0 8D is no line break), an encoded surrogate, or a value past U+10FFFF.
 char32_t decodeNext(std::string_view utf8, std::size_t& i) {
+    constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
     const auto lead = static_cast<unsigned char>(utf8[i]);
     const int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
     char32_t c = extra <= 0 ? lead : lead & (0x3F >> extra);
@@ -58,6 +66,7 @@ char32_t decodeNext(std::string_view utf8, std::size_t& i) {
         ok = (next & 0xC0) == 0x80;
         c = (c << 6) | (next & 0x3F);
     }
+    ok = ok && c >= kShortest[extra] && isScalar(c);
     i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
     return ok ? c : kReplacement;
 }
@@ -78,43 +87,72 @@ std::string encodeUtf8(std::u32string_view text) {
     return out;
 }
 
+namespace {
+
 // Straight into the result, so a password leaves no copy in between.
-std::wstring widen(std::string_view utf8) {
-    std::wstring out;
+template <typename String>
+String utf16Of(std::string_view utf8) {
+    using Unit = typename String::value_type;
+    String out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c = decodeNext(utf8, i);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0x10000) {
-                c -= 0x10000;
-                out += static_cast<wchar_t>(0xD800 + (c >> 10));
-                out += static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
-                continue;
-            }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<Unit>(0xD800 + (c >> 10));
+            out += static_cast<Unit>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<Unit>(c);
         }
-        out += static_cast<wchar_t>(c);
     }
     return out;
 }
 
-std::string narrow(std::wstring_view utf16) {
+// A surrogate without its pair becomes the replacement character.
+template <typename View>
+std::string utf8OfUtf16(View utf16) {
     std::string out;
     out.reserve(utf16.size());
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char32_t c = static_cast<char32_t>(utf16[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {
-                const char32_t low = static_cast<char32_t>(utf16[i + 1]);
-                if (low >= 0xDC00 && low < 0xE000) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {
+            const char32_t low = static_cast<char32_t>(utf16[i + 1]);
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
             }
         }
         appendUtf8(out, c);
     }
     return out;
 }
+
+}  // namespace
+
+std::wstring widen(std::string_view utf8) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        return utf16Of<std::wstring>(utf8);
+    } else {
+        std::wstring out;
+        out.reserve(utf8.size());
+        for (std::size_t i = 0; i < utf8.size();) out += static_cast<wchar_t>(decodeNext(utf8, i));
+        return out;
+    }
+}
+
+std::string narrow(std::wstring_view utf16) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        return utf8OfUtf16(utf16);
+    } else {
+        std::string out;
+        out.reserve(utf16.size());
+        for (wchar_t c : utf16) appendUtf8(out, static_cast<char32_t>(c));
+        return out;
+    }
+}
+
+std::u16string toUtf16(std::string_view utf8) { return utf16Of<std::u16string>(utf8); }
+std::string fromUtf16(std::u16string_view utf16) { return utf8OfUtf16(utf16); }
 
 std::optional<std::string> toCp1251(std::string_view utf8) {
     std::string out;

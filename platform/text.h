@@ -9,6 +9,9 @@ namespace platform {
 
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
+// The same in 16-bit units on every system, for files held in UTF-16.
+std::u16string toUtf16(std::string_view utf8);
+std::string fromUtf16(std::u16string_view utf16);
 
 // Windows-1251 bytes for the text, or nothing when some character has no
 // place in that code page (the caller decides what the user is told).

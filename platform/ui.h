@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,7 @@ enum class Aspect {
     Current,  // the current row changed
     Cells,    // grid contents changed
     Style,    // colour or other look
+    Place,    // the bounds changed
     Gone,     // the widget is being destroyed: the peer lets go of it
 };
 
@@ -107,6 +109,8 @@ public:
     Panel* parent() const { return parent_; }
     Kind kind() const { return kind_; }
     const Rect& bounds() const { return bounds_; }
+    // Moves the control within its parent (a window that follows its size).
+    void setBounds(const Rect& bounds);
 
     bool visible() const { return visible_; }
     // Visible and every panel above it visible.
@@ -157,6 +161,10 @@ private:
 struct LabelStyle {
     bool centered = false, wordWrap = false, bold = false, verticalCenter = false;
     bool shadowed = false;  // window-background text with a button-text shadow
+    bool recessed = false;  // sunk into the surface: shadow-coloured text over a highlight
+    bool link = false;      // underlined, with the hand pointer over it
+    std::string fontFace{}; // empty for the form's own font
+    int fontPixels = 0;     // character height in logical pixels; 0 for the form's
 };
 
 class Label : public Control {
@@ -196,9 +204,17 @@ public:
     void wipe();
 };
 
+// A linear colour gradient across a rectangle, from its lower left corner
+// to its upper right one.
+struct Gradient {
+    Color lowerLeft = 0, upperRight = 0;
+};
+
 struct PanelStyle {
     bool border = true;
     bool desktopBackground = false;
+    // Drawn instead of a plain background; labels on it let it show through.
+    std::optional<Gradient> gradient{};
 };
 
 // An overlay panel or a plain container; hidden panels hide their children.
@@ -285,12 +301,61 @@ private:
     std::vector<std::vector<std::string>> cells_;
 };
 
+struct RichTextStyle {
+    bool border = true;
+    std::string fontFace{};  // empty for the fixed-pitch font
+    int fontPoints = 8;
+    // A page to read, not to edit: the arrow pointer and never a text caret.
+    bool viewer = false;
+};
+
+// Character formatting of a stretch of rich text.
+struct TextFormat {
+    Color color = 0;
+    bool bold = false;
+    int points = 0;
+};
+
+// The length, in the UTF-16 units a rich-text box counts, of the first
+// `lines` lines of a text without the line break after the last of them: the
+// whole text when it has fewer lines. "\r", "\n", "\v" and "\r\n" each
+// end a line.
+int leadingLinesLength(std::string_view text, int lines);
+
 class RichText : public Control {
 public:
-    RichText(Form& form, Panel* parent, Rect bounds)
-        : Control(form, parent, Kind::RichText, bounds) {}
+    RichText(Form& form, Panel* parent, Rect bounds, RichTextStyle style = {})
+        : Control(form, parent, Kind::RichText, bounds), style(style) {}
+    const RichTextStyle style;
     // Selects the whole text, as the user would before copying it.
     void selectAll() { notify(Aspect::Current); }
+
+    // A rich-text (RTF) document shown in place of the plain text; the
+    // native box reports the plain text it made of it through userSetText.
+    const std::string& document() const { return document_; }
+    void loadDocument(std::string document);
+    void userSetText(std::string text);
+
+    // The look, applied in this order over whatever the text says itself.
+    std::optional<Color> background() const { return background_; }
+    void setBackground(Color color);
+    std::optional<Color> textColor() const { return textColor_; }
+    void setTextColor(Color color);  // of the whole text
+    bool centered() const { return centered_; }
+    void setCentered(bool centered);
+    // The first lines of the text, as a heading (leadingLinesLength).
+    struct LeadingMark {
+        int lines = 0;
+        TextFormat format;
+    };
+    const std::optional<LeadingMark>& leadingMark() const { return leadingMark_; }
+    void markLeadingLines(int lines, TextFormat format);
+
+private:
+    std::string document_;
+    std::optional<Color> background_, textColor_;
+    bool centered_ = false;
+    std::optional<LeadingMark> leadingMark_;
 };
 
 // A drop-down of the sixteen colours of the Windows 16-colour palette, shown
@@ -314,6 +379,7 @@ private:
 struct FormStyle {
     bool dialog = false;    // modal dialog: only a close box
     int border = 5;         // logical pixels around the contents
+    bool resizable = false; // a sizing frame and a maximise box; onResize follows
 };
 
 class Form {
@@ -348,11 +414,16 @@ public:
     // The title bar's close box or a posted close request; with no handler
     // the form closes.
     std::function<void()> onCloseRequest;
+    // A resizable form's new client size, in logical pixels inside the border.
+    std::function<void(int width, int height)> onResize;
 
     // Input from the user or the native side.
     void userKey(KeyEvent& event);   // preview, menu shortcuts, then the focused control
     void userClick() { dispatch(onClick); }
     void userShown();
+    void userResized(int width, int height) {
+        if (onResize) dispatch([&] { onResize(width, height); });
+    }
     void userCloseRequest();
     void userFocusChanged(Control* control) { focused_ = control; }
 

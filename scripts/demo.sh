@@ -27,6 +27,8 @@ if [[ -n $had_display ]]; then
 else
   reg_add 'HKCU\Software\Wine\X11 Driver' Managed N
 fi
+# The face of the help and About windows, as close as Wine has it.
+reg_add 'HKCU\Software\Wine\Fonts\Replacements' 'Times New Roman' 'Liberation Serif'
 
 # Folder and title of each infobase; the folders of the first three exist.
 existing=(
@@ -44,6 +46,8 @@ seed_titles "${existing[@]}" "${missing[@]}"
 
 exe=$TILVAR_WINDOWS_BIN/Tilvar.exe
 [[ -f $exe ]] || die "$exe was not built"
+# The build puts the help file beside the program, where Помощь → Справка looks.
+[[ -f ${exe%.exe}.rtf ]] || die "the help file ${exe%.exe}.rtf is missing"
 
 if [[ -n $had_display ]]; then
   echo "Tilvar runs on $DISPLAY with the demo prefix $prefix; close its window to finish."

@@ -22,8 +22,8 @@ std::string recallRememberedPassword(platform::DataProtection& protection, std::
     return protection.unprotect(blob).value_or(std::string());
 }
 
-std::string RememberedPasswords::recall(const std::string& account) const {
-    return recallRememberedPassword(protection_, file_.readText(kSection, account).value_or(""));
+std::string RememberedPasswords::recall(const SettingsValues& stored, const std::string& account) const {
+    return recallRememberedPassword(protection_, stored.readText(kSection, account).value_or(""));
 }
 
 void RememberedPasswords::remember(const std::string& account, const std::string& password) {

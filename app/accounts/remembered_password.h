@@ -23,7 +23,8 @@ public:
                         ui::Dialogs& dialogs)
         : protection_(protection), file_(file), settings_(settings), dialogs_(dialogs) {}
 
-    std::string recall(const std::string& account) const;
+    // The account's password as the settings were read.
+    std::string recall(const SettingsValues& stored, const std::string& account) const;
     // Stores a password that has just let the account in, when the user
     // wants passwords remembered. When the protection refuses, the stored
     // form stays as it was and the user is told.

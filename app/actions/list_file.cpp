@@ -12,8 +12,9 @@ void ListFileWriter::entry(const std::string& path, const std::string& title) {
 }
 
 void ListFileWriter::line(const std::string& text) {
+    if (text.find_first_of("\r\n") != std::string::npos) throw UnwritableText(text, UnwritableText::Reason::LineBreak);
     const auto bytes = platform::toCp1251(text);
-    if (!bytes) throw UnencodableText(text);
+    if (!bytes) throw UnwritableText(text, UnwritableText::Reason::NotInCodePage);
     file_.write(*bytes + "\r\n");
 }
 

@@ -6,12 +6,16 @@
 
 namespace tilvar {
 
-// A text the list file's code page cannot hold: Save refuses it rather
-// than write something else in its place.
-struct UnencodableText : platform::PlatformError {
-    explicit UnencodableText(const std::string& text)
-        : platform::PlatformError("Файл списка не записан: \"" + text +
-                                  "\" содержит знаки, которых нет в кодировке Windows-1251.") {}
+// A text the list file cannot give back: one with characters its code page
+// lacks, or with a line break, which would end its line and leave the
+// paths and titles after it out of step. Save refuses it rather than write
+// something else in its place.
+struct UnwritableText : platform::PlatformError {
+    enum class Reason { NotInCodePage, LineBreak };
+    UnwritableText(const std::string& text, Reason reason)
+        : platform::PlatformError("Файл списка не записан: \"" + text + "\" содержит " +
+                                  (reason == Reason::LineBreak ? "перевод строки."
+                                                               : "знаки, которых нет в кодировке Windows-1251.")) {}
 };
 
 // Writes list file sections: "*" and the account name, then a path line and

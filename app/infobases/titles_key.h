@@ -16,6 +16,13 @@ inline constexpr const char* kInfobaseKeyPrefix = "Software\\1C\\1Cv7\\7.7\\";
 
 inline std::string titlesKeyOf(const AccountRoot& root) { return root.key(kTitlesKey); }
 
+// The key named by an infobase's title, beside the Titles key. None for a
+// title that would name another key: an empty one (the 7.7 key itself),
+// Titles in any letter case, and one holding a backslash (a key further
+// down, or the Titles key again as "Titles\").
+std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
+                                         const platform::TextRules& rules);
+
 struct InfobaseEntry {
     std::string title;  // the value's data
     std::string path;   // the value's name
@@ -27,8 +34,10 @@ struct TitlesRead {
 };
 
 // The account's Titles key, sorted for display. A missing key (or a hive
-// that is not loaded) reads as an empty list; a value that is not a string
-// is left out and named in `errors`, so rows and paths stay parallel.
+// that is not loaded) reads as an empty list; a key that cannot be opened
+// or read otherwise throws PlatformError, as an empty list would pass for
+// the account's. A value that is not a string is left out and named in
+// `errors`, so rows and paths stay parallel.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
                       const std::optional<AccountRoot>& root);
 

@@ -18,8 +18,10 @@ int wmain() {
     auto loop = makeLoop();
     auto toolkit = makeToolkit(*loop, title);
     auto dialogs = makeDialogs(*loop, title);
+    auto dateTimeFormats = makeDateTimeFormats();
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
-                              *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit};
+                              *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit,
+                              *dateTimeFormats};
 
     tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);

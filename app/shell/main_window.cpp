@@ -3,11 +3,15 @@
 #include <utility>
 
 #include "app/accounts/account_root.h"
+#include "app/actions/delete.h"
 #include "app/actions/save.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
+#include "app/shell/about_window.h"
+#include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
+#include "platform/error.h"
 #include "app/accounts/profile_holders.h"
 
 namespace tilvar {
@@ -124,14 +128,14 @@ std::function<void()> MainWindow::handlerOf(Command command) {
     switch (command) {
         case Command::Exit: return [this] { closeRequest(); };
         case Command::Save: return [this] { runAction(saveMarked); };
+        case Command::Delete: return [this] { runAction(deleteMarked); };
         case Command::Setup: return [this] { editSettings(); };
+        case Command::About: return [this] { showAbout(*this, services_); };
+        case Command::Help: return [this] { showHelp(*this, services_); };
         case Command::Restore:
         case Command::Transfer:
-        case Command::Delete:
         case Command::Add:
         case Command::Edit:
-        case Command::About:
-        case Command::Help:
             return {};
         default:
             if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
@@ -168,7 +172,8 @@ void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
 void MainWindow::start() {
     currentUser_ = services_.accounts.currentUserName();
     currentDomain_ = services_.accounts.currentUserDomain();
-    settings_ = readSettings(settingsFile_);
+    const SettingsValues stored = settingsFile_.readAtStartUp();
+    settings_ = readSettings(stored);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
     openListDialog.initialDir = saveListDialog.initialDir;
@@ -178,7 +183,8 @@ void MainWindow::start() {
     accountSelector.setRows(accounts_.names());
     const int own = accounts_.find(currentUser_, services_.textRules);
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
-    for (int i = 0; i < accounts_.size(); ++i) accounts_.setRememberedPassword(i, passwords_.recall(accounts_.at(i).name));
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
 
     startingUp_ = true;
     struct StartUpFlag {
@@ -255,7 +261,7 @@ void MainWindow::editSettings() {
 
 void MainWindow::showPasswordList() {
     if (visibleOverlay()) return;
-    const auto stored = settingsFile_.readSection("Passwords");
+    const auto stored = settingsFile_.read().readSection("Passwords");
     if (stored.empty()) return;
     passwordList.fill(stored);
     passwordList.show();
@@ -319,8 +325,15 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 void MainWindow::readList(const std::string& name) {
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
-    const TitlesRead read =
-        readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    TitlesRead read;
+    try {
+        read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+    } catch (const platform::PlatformError& error) {
+        // The list stays empty, and the switch goes on so that the status
+        // line and the path line say so.
+        services_.dialogs.error(error.what());
+        return;
+    }
     shown_.load(read.entries);
     unreadValues_ = read.errors;
 }
@@ -362,6 +375,8 @@ void MainWindow::infobaseListKeyDown(ui::KeyEvent& event) {
     if (event.ctrl || event.alt || event.shift) return;
     if (event.key == ui::key::Enter) {
         markCurrent();
+    } else if (event.key == ui::key::Delete) {
+        runAction(deleteCurrent);
     } else if (const auto command = commandForKey(infobaseListCommands(), event)) {
         run(*command);
     } else {

@@ -2,6 +2,7 @@
 #include "platform/accounts.h"
 #include "platform/background.h"
 #include "platform/clipboard.h"
+#include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -29,6 +30,7 @@ struct Services {
     ui::Loop& loop;
     ui::Dialogs& dialogs;
     ui::Toolkit& toolkit;
+    platform::DateTimeFormats& dateTimeFormats;
 };
 
 }  // namespace tilvar

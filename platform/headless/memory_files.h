@@ -1,21 +1,27 @@
 #pragma once
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/error.h"
 #include "platform/files.h"
 
 namespace platform::headless {
 
 // Files and folders by exact path; a path starting with two backslashes is
-// on the network.
+// on the network. A test can make the check of a path fail.
 class MemoryFiles : public Files {
 public:
     std::set<std::string> files, folders;
+    std::map<std::string, std::string> checkErrors;  // path -> the failure's text
     std::vector<std::string> folderQueries;  // every folder test, in order
     std::string programPath = "C:\\Program Files\\Tilvar\\Tilvar.exe";
 
-    bool fileExists(const std::string& path) override { return files.count(path) != 0; }
+    bool fileExists(const std::string& path) override {
+        if (const auto error = checkErrors.find(path); error != checkErrors.end()) throw PlatformError(error->second);
+        return files.count(path) != 0;
+    }
     bool folderExists(const std::string& path) override {
         folderQueries.push_back(path);
         return folders.count(path) != 0;

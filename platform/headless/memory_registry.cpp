@@ -131,8 +131,14 @@ const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& pa
     return it == keys_.end() ? nullptr : &it->second;
 }
 
+void MemoryRegistry::denyKey(Hive hive, const std::string& path, const std::string& error) {
+    denied_[fold(hive, path)] = error;
+}
+
 std::unique_ptr<RegistryKey> MemoryRegistry::openForRead(Hive hive, const std::string& path) {
     ++opens_;
+    if (const auto denied = denied_.find(fold(hive, path)); denied != denied_.end())
+        throw PlatformError(denied->second);
     const Key* key = find(hive, path);
     if (!key) return nullptr;
     return std::make_unique<MemoryKey>(*this, hive, path);

@@ -30,6 +30,9 @@ public:
     void removeKey(Hive hive, const std::string& path);  // and everything below it
     void setValue(Hive hive, const std::string& path, const std::string& name, const std::string& data,
                   Type type = Type::String);
+    // Opening the key (present or not) fails from now on with these words,
+    // as a key with tightened permissions does.
+    void denyKey(Hive hive, const std::string& path, const std::string& error);
     // Null when the key does not exist.
     const Key* find(Hive hive, const std::string& path) const;
     int opens() const { return opens_; }
@@ -52,6 +55,7 @@ private:
     void change(const std::string& path, const std::string& name);
 
     std::map<std::string, Key> keys_;  // by folded "hive\path"
+    std::map<std::string, std::string> denied_;  // the same, -> the failure's text
     int opens_ = 0;
     int changes_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "platform/accounts.h"
 #include "platform/background.h"
 #include "platform/clipboard.h"
+#include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
 #include "platform/processes.h"
@@ -28,6 +29,7 @@ std::unique_ptr<DataProtection> makeDataProtection();
 std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
+std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.

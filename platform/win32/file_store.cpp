@@ -21,6 +21,11 @@ Handle openFile(const std::wstring& path, DWORD access, DWORD share, DWORD dispo
 class FileReplacement final : public Replacement {
 public:
     explicit FileReplacement(const std::string& target) : target_(widen(target)) {
+        // Renaming over a read-only file succeeds on some systems (Wine), and
+        // drops the mark with the old file; it is refused as Windows refuses it.
+        const DWORD attributes = GetFileAttributesW(target_.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+            throw systemError(ERROR_ACCESS_DENIED, target);
         static unsigned counter = 0;
         for (;;) {
             temporary_ = target_ + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) +
@@ -66,14 +71,20 @@ public:
     std::optional<std::string> read(const std::string& path) override {
         const Handle file =
             openFile(widen(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+        if (!file) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+            throw systemError(error, path);
+        }
         LARGE_INTEGER size{};
-        if (!file || !GetFileSizeEx(file.get(), &size) || size.QuadPart > INT32_MAX) return std::nullopt;
+        if (!GetFileSizeEx(file.get(), &size)) throw systemError(GetLastError(), path);
+        if (size.QuadPart > INT32_MAX) throw systemError(ERROR_FILE_TOO_LARGE, path);
         std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
         std::size_t done = 0;
         while (done < bytes.size()) {
             DWORD got = 0;
             if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &got, nullptr))
-                return std::nullopt;
+                throw systemError(GetLastError(), path);
             if (got == 0) break;  // cut short meanwhile
             done += got;
         }

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
+#include "platform/win32/system_error.h"
 
 #include <windows.h>
 
@@ -34,7 +35,10 @@ class Win32Files : public Files {
 public:
     bool fileExists(const std::string& path) override {
         const DWORD attributes = attributesOf(path);
-        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (attributes != INVALID_FILE_ATTRIBUTES) return !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+        throw systemError(error, path);
     }
 
     bool folderExists(const std::string& path) override {

@@ -144,8 +144,9 @@ class Win32Registry : public Registry {
 public:
     std::unique_ptr<RegistryKey> openForRead(Hive hive, const std::string& path) override {
         Key key;
-        if (RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-            return nullptr;
+        const LSTATUS status = RegOpenKeyExW(rootOf(hive), widen(path).c_str(), 0, KEY_READ, key.put());
+        if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) return nullptr;
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
         return std::make_unique<Win32Key>(std::move(key));
     }
 

@@ -13,6 +13,11 @@ public:
     void openHidden(const std::string& program, const std::string& parameters) override {
         ShellExecuteW(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
     }
+
+    void openAddress(const std::string& address, bool activate) override {
+        ShellExecuteW(nullptr, L"open", widen(address).c_str(), nullptr, nullptr,
+                      activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+    }
 };
 
 }  // namespace

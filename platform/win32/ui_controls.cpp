@@ -1,6 +1,7 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "platform/text.h"
@@ -23,24 +24,34 @@ std::wstring windowText(HWND window) {
 
 // ---- Label -----------------------------------------------------------------
 
-DWORD labelStyle(const ui::LabelStyle& style) {
+// Drawn by us where the static control cannot: styled text, or a gradient
+// to let through.
+bool ownerDrawn(const ui::Label& label) {
+    return label.style.shadowed || label.style.recessed || (label.parent() && label.parent()->style.gradient);
+}
+
+DWORD labelStyle(const ui::Label& label) {
+    const ui::LabelStyle& style = label.style;
     DWORD type = SS_LEFTNOWORDWRAP;
-    if (style.shadowed) type = SS_OWNERDRAW;
+    if (ownerDrawn(label)) type = SS_OWNERDRAW;
     else if (style.centered) type = SS_CENTER;
     else if (style.wordWrap) type = SS_LEFT;
     return type | SS_NOPREFIX | SS_NOTIFY | (style.verticalCenter ? SS_CENTERIMAGE : 0);
 }
 
 // A label drawn on one line from its left edge: its text must fit beside it.
-bool singleLeftLine(const ui::LabelStyle& style) { return !style.shadowed && !style.centered && !style.wordWrap; }
+bool singleLeftLine(const ui::Label& label) {
+    return !ownerDrawn(label) && !label.style.centered && !label.style.wordWrap;
+}
 
 class LabelPeer final : public ControlPeer {
 public:
     LabelPeer(FormPeer& owner, ui::Label& label)
         : ControlPeer(owner, label,
-                      {L"Static", labelStyle(label.style), 0,
+                      {L"Static", labelStyle(label), 0,
                        label.style.bold ? FontRole::Bold : FontRole::Normal}),
           label_(label) {
+        makeOwnFont();
         fitText();
     }
 
@@ -48,46 +59,81 @@ public:
         if (code == STN_CLICKED) label_.userClick();
     }
 
-    // Window-coloured text over a one-pixel button-text shadow, on the
-    // background of whatever the label sits on.
+    // The text over what lies behind the label: shadowed text is window-
+    // coloured over a one-pixel button-text shadow, recessed text is
+    // shadow-coloured over a one-pixel highlight.
     void drawItem(const DRAWITEMSTRUCT& item) override {
         const HDC dc = item.hDC;
-        fillSystem(dc, item.rcItem, backgroundColorIndex(label_.parent()));
+        const ui::LabelStyle& style = label_.style;
+        fillBehind(dc, hwnd(), item.rcItem, label_.parent());
         const std::wstring text = widen(label_.text());
-        const Selected selected(dc, font());
+        const Selected selected(dc, ownFont_ ? ownFont_.get() : font());
         SetBkMode(dc, TRANSPARENT);
-        constexpr UINT format = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
-        RECT measured = item.rcItem;
-        DrawTextW(dc, text.c_str(), -1, &measured, format | DT_CALCRECT);
+        const UINT format = (style.centered ? DT_CENTER : DT_LEFT) | (style.centered || style.wordWrap ? DT_WORDBREAK : 0U) |
+                            DT_NOPREFIX;
         RECT place = item.rcItem;
-        place.top += std::max(0L, (item.rcItem.bottom - item.rcItem.top - (measured.bottom - measured.top)) / 2);
-        RECT shadow = place;
-        OffsetRect(&shadow, 1, 1);
-        SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-        DrawTextW(dc, text.c_str(), -1, &shadow, format);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOW));
+        if (style.verticalCenter || style.shadowed) {
+            RECT measured = item.rcItem;
+            DrawTextW(dc, text.c_str(), -1, &measured, format | DT_CALCRECT);
+            place.top += std::max(0L, (item.rcItem.bottom - item.rcItem.top - (measured.bottom - measured.top)) / 2);
+        }
+        int under = -1, over = COLOR_BTNTEXT;
+        if (style.shadowed) {
+            under = COLOR_BTNTEXT;
+            over = COLOR_WINDOW;
+        } else if (style.recessed) {
+            under = COLOR_BTNHIGHLIGHT;
+            over = COLOR_BTNSHADOW;
+        }
+        if (under >= 0) {
+            RECT offset = place;
+            OffsetRect(&offset, 1, 1);
+            SetTextColor(dc, GetSysColor(under));
+            DrawTextW(dc, text.c_str(), -1, &offset, format);
+        }
+        SetTextColor(dc, GetSysColor(label_.enabled() ? over : COLOR_GRAYTEXT));
         DrawTextW(dc, text.c_str(), -1, &place, format);
     }
 
     void rescale() override {
         ControlPeer::rescale();
+        makeOwnFont();
         if (control()) fitText();
     }
 
 protected:
     void updateOwn(ui::Aspect aspect, int /*index*/) override {
         if (aspect != ui::Aspect::Style) return;
-        setFontRole(label_.style.bold ? FontRole::Bold : FontRole::Normal);
+        if (!ownFont_) setFontRole(label_.style.bold ? FontRole::Bold : FontRole::Normal);
         fitText();
     }
     void applyText() override {
         ControlPeer::applyText();
         fitText();
         // An owner-drawn static does not repaint on its own when its text changes.
-        if (label_.style.shadowed) InvalidateRect(hwnd(), nullptr, TRUE);
+        if (ownerDrawn(label_)) InvalidateRect(hwnd(), nullptr, TRUE);
+    }
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SETCURSOR && control() && label_.style.link && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, IDC_HAND));
+            return TRUE;
+        }
+        return callDefault(message, wParam, lParam);
     }
 
 private:
+    // A face or size of its own, or the underline of a link.
+    void makeOwnFont() {
+        const ui::LabelStyle& style = label_.style;
+        if (style.fontFace.empty() && !style.link) return;
+        LOGFONTW base{};
+        GetObjectW(font(), sizeof base, &base);
+        const std::wstring face = style.fontFace.empty() ? std::wstring(base.lfFaceName) : widen(style.fontFace);
+        const int pixels = style.fontPixels > 0 ? style.fontPixels : scale().logical(std::abs(base.lfHeight));
+        ownFont_ = makeFaceFont(face, pixels, style.bold, style.link, scale().dpi());
+        SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.get()), TRUE);
+    }
+
     // The layout's widths were drawn for one font; where the font at hand
     // is wider, a one-line label grows to the right to hold its text
     // rather than clip it. It never shrinks below its laid-out width. The
@@ -95,7 +141,7 @@ private:
     // positions are rounded differently (anti-aliased faces under Wine):
     // one letter of room keeps the last letter whole.
     void fitText() {
-        if (!singleLeftLine(label_.style) || label_.text().empty()) return;
+        if (!singleLeftLine(label_) || label_.text().empty()) return;
         const int text = textExtent(label_.text()), room = textExtent("м");
         if (text < 0 || room < 0) return;
         const RECT place = owner().placement(label_, 0);
@@ -105,6 +151,7 @@ private:
     }
 
     ui::Label& label_;
+    FontHandle ownFont_;
 };
 
 // ---- Buttons ---------------------------------------------------------------
@@ -223,20 +270,118 @@ const wchar_t* richEditClass() {
     return name;
 }
 
+CHARFORMAT2W charFormat(DWORD mask) {
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    format.dwMask = mask;
+    return format;
+}
+
 class RichTextPeer final : public ControlPeer {
 public:
     RichTextPeer(FormPeer& owner, ui::RichText& text)
         : ControlPeer(owner, text,
                       {richEditClass(), ES_MULTILINE | ES_READONLY | WS_VSCROLL | ES_WANTRETURN | WS_TABSTOP,
-                       WS_EX_CLIENTEDGE, FontRole::Mono}) {
+                       text.style.border ? WS_EX_CLIENTEDGE : 0U, FontRole::Mono}),
+          text_(text) {
         SendMessageW(hwnd(), EM_EXLIMITTEXT, 0, kRichTextLimit);
+        makeOwnFont();
         applyText();
+    }
+
+    void rescale() override {
+        ControlPeer::rescale();
+        makeOwnFont();
     }
 
 protected:
     void updateOwn(ui::Aspect aspect, int) override {
         if (aspect == ui::Aspect::Current) SendMessageW(hwnd(), EM_SETSEL, 0, -1);
+        if (aspect == ui::Aspect::Style) applyLook();
     }
+
+    void applyText() override {
+        if (text_.document().empty()) {
+            ControlPeer::applyText();
+        } else {
+            // The box tells rich text by its "{\rtf" start and reads it itself.
+            SETTEXTEX how{ST_DEFAULT, CP_ACP};
+            SendMessageW(hwnd(), EM_SETTEXTEX, reinterpret_cast<WPARAM>(&how),
+                         reinterpret_cast<LPARAM>(text_.document().c_str()));
+            text_.userSetText(narrow(shownText()));
+        }
+        applyLook();
+    }
+
+    LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (!control() || !text_.style.viewer) return callDefault(message, wParam, lParam);
+        if (message == WM_SETCURSOR && LOWORD(lParam) == HTCLIENT) {
+            SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+            return TRUE;
+        }
+        const LRESULT result = callDefault(message, wParam, lParam);
+        // The box shows its caret again after focus, clicks, keys, paints
+        // and changes; hidden after each, it never shows.
+        if (GetFocus() == hwnd()) HideCaret(hwnd());
+        return result;
+    }
+
+private:
+    // The text as the box counts it: one character for each line break.
+    std::wstring shownText() const {
+        GETTEXTLENGTHEX measure{GTL_NUMCHARS, 1200};
+        const auto length = SendMessageW(hwnd(), EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&measure), 0);
+        if (length <= 0) return {};
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        GETTEXTEX how{static_cast<DWORD>(text.size() * sizeof(wchar_t)), GT_DEFAULT, 1200, nullptr, nullptr};
+        const auto got = SendMessageW(hwnd(), EM_GETTEXTEX, reinterpret_cast<WPARAM>(&how),
+                                      reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(std::max<LRESULT>(got, 0)));
+        return text;
+    }
+
+    void select(LONG start, LONG end) const {
+        CHARRANGE range{start, end};
+        SendMessageW(hwnd(), EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    }
+
+    // Background, the colour of the whole text, its alignment and the
+    // leading lines' mark, over what the text says itself.
+    void applyLook() {
+        if (const auto background = text_.background()) SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, *background);
+        if (const auto color = text_.textColor()) {
+            CHARFORMAT2W format = charFormat(CFM_COLOR);
+            format.crTextColor = *color;
+            SendMessageW(hwnd(), EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&format));
+        }
+        if (text_.centered()) {
+            select(0, -1);
+            PARAFORMAT2 paragraph{};
+            paragraph.cbSize = sizeof paragraph;
+            paragraph.dwMask = PFM_ALIGNMENT;
+            paragraph.wAlignment = PFA_CENTER;
+            SendMessageW(hwnd(), EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+        }
+        if (const auto& mark = text_.leadingMark()) {
+            select(0, ui::leadingLinesLength(text_.text(), mark->lines));
+            CHARFORMAT2W format = charFormat(CFM_COLOR | CFM_BOLD | CFM_SIZE);
+            format.crTextColor = mark->format.color;
+            format.dwEffects = mark->format.bold ? CFE_BOLD : 0;
+            format.yHeight = mark->format.points * 20;  // in twips
+            SendMessageW(hwnd(), EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+        }
+        select(0, 0);
+    }
+
+    void makeOwnFont() {
+        if (text_.style.fontFace.empty()) return;
+        const int pixels = MulDiv(text_.style.fontPoints, kLogicalDpi, 72);
+        ownFont_ = makeFaceFont(widen(text_.style.fontFace), pixels, false, false, scale().dpi());
+        SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.get()), TRUE);
+    }
+
+    ui::RichText& text_;
+    FontHandle ownFont_;
 };
 
 }  // namespace

@@ -62,6 +62,14 @@ SIZE outerSize(SIZE client, DWORD style, DWORD exStyle, bool hasMenu, int dpi) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
+FontHandle makeFaceFont(const std::wstring& face, int pixels, bool bold, bool underline, int dpi) {
+    HFONT font = CreateFontW(-MulDiv(pixels, dpi, kLogicalDpi), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
+                             underline ? TRUE : FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, VARIABLE_PITCH, face.c_str());
+    if (!font) throw PlatformError("CreateFontW failed");
+    return FontHandle(font);
+}
+
 FontSet::FontSet(int dpi)
     : normal_(makeFont(L"Microsoft Sans Serif", 8, FW_NORMAL, dpi, VARIABLE_PITCH | FF_SWISS)),
       bold_(makeFont(L"Microsoft Sans Serif", 8, FW_BOLD, dpi, VARIABLE_PITCH | FF_SWISS)),

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "platform/ui.h"
 #include "platform/win32/ui_handles.h"
 
@@ -41,6 +43,9 @@ public:
 private:
     FontHandle normal_, bold_, mono_, tip_;
 };
+
+// A font of the given face and character height in logical pixels.
+FontHandle makeFaceFont(const std::wstring& face, int pixels, bool bold, bool underline, int dpi);
 
 enum class FontRole { Normal, Bold, Mono };
 

@@ -18,6 +18,17 @@ constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMI
 constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
+constexpr DWORD kSizingStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
+
+DWORD windowStyle(const ui::FormStyle& style) {
+    return (style.dialog ? kDialogStyle : kMainStyle) | (style.resizable ? kSizingStyle : 0U);
+}
+
+// A sizing frame takes the place of a dialog's modal frame.
+DWORD windowExStyle(const ui::FormStyle& style) {
+    if (!style.dialog) return kMainExStyle;
+    return style.resizable ? kDialogExStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME) : kDialogExStyle;
+}
 
 bool hasClass(HWND window, const wchar_t* name) {
     wchar_t actual[64];
@@ -109,8 +120,8 @@ FormPeer::FormPeer(const Context& context, ui::Form& form, HWND ownerWindow)
       clientWidth_(form.clientWidth),
       clientHeight_(form.clientHeight) {
     registerClasses(procedure);
-    HWND window = CreateWindowExW(dialog_ ? kDialogExStyle : kMainExStyle, kFormClass,
-                                  widen(form.caption).c_str(), dialog_ ? kDialogStyle : kMainStyle,
+    HWND window = CreateWindowExW(windowExStyle(form.style), kFormClass, widen(form.caption).c_str(),
+                                  windowStyle(form.style),
                                   CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   ownerWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw PlatformError("CreateWindowExW failed for a form");
@@ -373,6 +384,11 @@ LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_LBUTTONDOWN:
             if (form_) form_->userClick();
+            return 0;
+        case WM_SIZE:
+            if (form_ && form_->style.resizable && wParam != SIZE_MINIMIZED)
+                form_->userResized(scale_.logical(LOWORD(lParam)) - 2 * border_,
+                                   scale_.logical(HIWORD(lParam)) - 2 * border_);
             return 0;
         case WM_SETCURSOR:
             // Controls ask their parents first, so this covers them all.

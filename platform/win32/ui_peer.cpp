@@ -102,6 +102,9 @@ void ControlPeer::update(ui::Aspect aspect, int index) {
         case ui::Aspect::Focus:
             if (control_->showing() && control_->enabled()) SetFocus(hwnd());
             return;
+        case ui::Aspect::Place:
+            place();
+            return;
         case ui::Aspect::Front:
             SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             return;
@@ -140,7 +143,9 @@ int ControlPeer::textExtent(std::string_view text) const {
     if (!hwnd()) return -1;
     const WindowDc dc(hwnd());
     if (!dc.get()) return -1;
-    const Selected selected(dc.get(), font());
+    // The font the window draws with: a label may hold a face of its own.
+    const auto held = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
+    const Selected selected(dc.get(), held ? held : font());
     const std::wstring wide = widen(text);
     SIZE size{};
     if (!GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size))

@@ -59,8 +59,8 @@ protected:
     // The control's own procedure, below every subclass (ours and the tooltip's).
     LRESULT callDefault(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Width of a text in the control's font, in physical pixels; < 0 when
-    // it cannot be measured.
+    // Width of a text in the font the control draws with, in physical
+    // pixels; < 0 when it cannot be measured.
     int textExtent(std::string_view text) const;
     HFONT font() const;
     void setFontRole(FontRole role);
@@ -82,6 +82,9 @@ private:
 
 // The system colour index behind a control: its panel's or the form's.
 int backgroundColorIndex(const ui::Panel* container);
+// Fills an area of a control's window with what lies behind the control:
+// its panel's colour or the part of its panel's gradient under the area.
+void fillBehind(HDC dc, HWND window, const RECT& area, const ui::Panel* container);
 
 // One factory per control family.
 std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& control);

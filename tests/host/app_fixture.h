@@ -9,6 +9,7 @@
 #include "platform/headless/queued_background.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/recording_shell.h"
+#include "platform/headless/russian_date_time_formats.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_processes.h"
 #include "platform/headless/scripted_ui.h"
@@ -39,8 +40,10 @@ struct Machine {
     platform::headless::ScriptedLoop loop;
     platform::headless::ScriptedDialogs dialogs;
     platform::headless::HeadlessToolkit toolkit;
+    platform::headless::RussianDateTimeFormats dateTimeFormats;
     Services services{registry,   accounts,  files,     shell, rules,   fileStore,
-                      protection, clipboard, processes, background, loop, dialogs, toolkit};
+                      protection, clipboard, processes, background, loop, dialogs, toolkit,
+                      dateTimeFormats};
     std::unique_ptr<MainWindow> window;
 
     Machine() {

@@ -48,7 +48,7 @@ struct Connecting : Machine {
         return it == fileStore.files.end() ? std::string() : it->second;
     }
     std::optional<std::string> rememberedInFile(const std::string& name) {
-        const auto stored = window->settingsFile().readText("Passwords", name);
+        const auto stored = window->settingsFile().read().readText("Passwords", name);
         if (!stored) return std::nullopt;
         return recallRememberedPassword(protection, *stored);
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/actions/list_file.h"
 #include "app_fixture.h"
 
 namespace {
@@ -167,7 +168,7 @@ TEST(Save, TheStartFolderIsRememberedWithoutATrailingBackslashButADrivesKeepsIt)
         m.dialogs.fileNames = {kOut};
         m.readReport();
         m.save();
-        EXPECT_EQ(m.w().settingsFile().readText("Setup", "InitialDir").value_or("?"), written) << read;
+        EXPECT_EQ(m.w().settingsFile().read().readText("Setup", "InitialDir").value_or("?"), written) << read;
         EXPECT_EQ(m.w().saveListDialog.initialDir, read);  // the dialog keeps its folder
     }
 }
@@ -234,6 +235,69 @@ TEST(Save, TextOutsideTheCodePageIsRefusedNamingIt) {
     const auto errors = m.dialogs.texts(Box::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("C:\\Ελλάδα\\"), std::string::npos);
+}
+
+TEST(Save, ATitlesKeyThatCannotBeReadEndsTheSaveAndKeepsTheOldFile) {
+    Office m;
+    m.files.files.insert(kOut);
+    m.fileStore.files[kOut] = "old list";
+    m.registry.denyKey(Hive::Users, std::string(kBuhSid) + "\\" + kTitles, "Отказано в доступе.");
+    m.mark({0, 2});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.dialogs.answers = {true};
+    m.save();
+    EXPECT_EQ(m.fileStore.files[kOut], "old list");  // not a file without Бухгалтер's section
+    EXPECT_EQ(m.fileStore.replacementsOpen, 0);
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Отказано в доступе."});
+    EXPECT_FALSE(m.w().reportPanel.visible());
+    EXPECT_EQ(m.w().accountSelector.current(), 0);
+    EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 1}));
+    EXPECT_TRUE(m.w().enabled());
+}
+
+TEST(Save, AnOverwriteCheckThatFailsIsAnErrorNotANo) {
+    Office m;
+    m.fileStore.files[kOut] = "old list";
+    m.files.checkErrors[kOut] = "Сетевой путь не найден.";
+    m.mark({0});
+    m.acceptUsers({});
+    m.dialogs.fileNames = {kOut};
+    m.save();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Сетевой путь не найден."});
+    EXPECT_TRUE(m.dialogs.texts(Box::Kind::Question).empty());
+    EXPECT_EQ(m.fileStore.files[kOut], "old list");
+    EXPECT_FALSE(m.w().reportPanel.visible());
+}
+
+// A break would end the line, and every path and title after it would be
+// read back paired wrongly.
+TEST(Save, ALineBreakInsideATitlePathOrAccountNameIsRefusedNamingIt) {
+    const std::string buh = std::string(kBuhSid) + "\\";
+    const std::pair<std::string, std::function<void(Office&)>> cases[] = {
+        {"Бух\r\nгалтерия", [&](Office& m) { m.title(Hive::Users, buh, "C:\\1C\\Бухгалтерия\\", "Бух\r\nгалтерия"); }},
+        {"D:\\a\nb\\", [&](Office& m) { m.title(Hive::Users, buh, "D:\\a\nb\\", "Бухгалтерия 2026"); }},
+    };
+    for (const auto& [text, seed] : cases) {
+        Office m;
+        m.files.files.insert(kOut);
+        m.fileStore.files[kOut] = "old list";
+        seed(m);
+        m.mark({0});
+        m.acceptUsers({1});
+        m.dialogs.fileNames = {kOut};
+        m.dialogs.answers = {true};
+        m.save();
+        EXPECT_EQ(m.fileStore.files[kOut], "old list") << text;
+        EXPECT_EQ(m.dialogs.texts(Box::Kind::Error),
+                  std::vector<std::string>{"Файл списка не записан: \"" + text + "\" содержит перевод строки."})
+            << text;
+    }
+    // An account name, as the section's header.
+    platform::headless::MemoryFileStore store;
+    const auto file = store.replace(kOut);
+    ListFileWriter writer(*file);
+    EXPECT_THROW(writer.section("buh\nkadry"), UnwritableText);
 }
 
 TEST(Save, AnEntryOfAnotherAccountIsSavedForItsPathAloneOrItsTitleAlone) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
+#include "platform/error.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text.h"
@@ -37,11 +38,11 @@ TEST(SettingsFile, BooleansAreIntegersAndAnythingElseIsTheDefault) {
         ini.seed(std::string("[Setup]\r\nPrompt=") + value + "\r\n");
         for (const bool fallback : {false, true}) {
             const bool wanted = expected == Read::Default ? fallback : expected == Read::On;
-            EXPECT_EQ(ini.file.readBool("Setup", "Prompt", fallback), wanted) << "[" << value << "] default " << fallback;
+            EXPECT_EQ(ini.file.read().readBool("Setup", "Prompt", fallback), wanted) << "[" << value << "] default " << fallback;
         }
     }
     IniFile missing;
-    EXPECT_TRUE(missing.file.readBool("Setup", "Report", true));
+    EXPECT_TRUE(missing.file.read().readBool("Setup", "Report", true));
 }
 
 TEST(SettingsFile, ColoursAreDecimalOrHexAfter0xOrDollar) {
@@ -55,7 +56,7 @@ TEST(SettingsFile, ColoursAreDecimalOrHexAfter0xOrDollar) {
     for (const auto& [value, expected] : cases) {
         IniFile ini;
         ini.seed(std::string("[Options]\r\nNoExists=") + value + "\r\n");
-        EXPECT_EQ(ini.file.readColor("Options", "NoExists", kDefault), expected) << "[" << value << "]";
+        EXPECT_EQ(ini.file.read().readColor("Options", "NoExists", kDefault), expected) << "[" << value << "]";
     }
 }
 
@@ -72,26 +73,27 @@ TEST(SettingsFile, TextsAreTrimmedUnquotedAndCutAt2047Characters) {
         {"a \"b\" c", "a \"b\" c"},
         {"", ""},
         {longValue, longValue.substr(0, 2047)},
+        {std::string(2100, 'x') + "Ж", std::string(2047, 'x')},  // characters, not bytes
         {"\"" + longValue + "\"", longValue.substr(0, 2047)},
     };
     for (const auto& [value, expected] : cases) {
         IniFile ini;
         ini.seed("[Setup]\r\nInitialDir=" + value + "\r\n");
-        EXPECT_EQ(ini.file.readText("Setup", "InitialDir"), expected) << "[" << value << "]";
+        EXPECT_EQ(ini.file.read().readText("Setup", "InitialDir"), expected) << "[" << value << "]";
     }
     IniFile ini;
     ini.seed("[Setup]\r\nFileName=Bases.ib\r\n");
-    EXPECT_EQ(ini.file.readText("Setup", "InitialDir"), std::nullopt);
+    EXPECT_EQ(ini.file.read().readText("Setup", "InitialDir"), std::nullopt);
 }
 
 TEST(SettingsFile, NamesMatchWithoutRegardToLetterCaseCyrillicIncluded) {
     IniFile ini;
     ini.seed("[setup]\nmemopass=0\n[PASSWORDS]\nБухгалтерия=1010\nЁлкин=01\nІван=11\n");
-    EXPECT_FALSE(ini.file.readBool("Setup", "MemoPass", true));
-    EXPECT_EQ(ini.file.readText("Passwords", "бухгалтерия"), "1010");
-    EXPECT_EQ(ini.file.readText("passwords", "ёлкин"), "01");
-    EXPECT_EQ(ini.file.readText("Passwords", "іван"), "11");
-    EXPECT_EQ(ini.file.readText("Passwords", "Бухгалтерия2"), std::nullopt);
+    EXPECT_FALSE(ini.file.read().readBool("Setup", "MemoPass", true));
+    EXPECT_EQ(ini.file.read().readText("Passwords", "бухгалтерия"), "1010");
+    EXPECT_EQ(ini.file.read().readText("passwords", "ёлкин"), "01");
+    EXPECT_EQ(ini.file.read().readText("Passwords", "іван"), "11");
+    EXPECT_EQ(ini.file.read().readText("Passwords", "Бухгалтерия2"), std::nullopt);
 }
 
 TEST(SettingsFile, OnlyTheFirstSectionAndKeyOfANameCount) {
@@ -109,17 +111,17 @@ TEST(SettingsFile, OnlyTheFirstSectionAndKeyOfANameCount) {
         "NoReg=100\n"
         "[passwords]\r\n"
         "second=1\r\n");
-    EXPECT_EQ(ini.file.readSection("Passwords"),
+    EXPECT_EQ(ini.file.read().readSection("Passwords"),
               (std::vector<std::pair<std::string, std::string>>{{"buh", "0101"}, {"kadry", "1111"}}));
-    EXPECT_EQ(ini.file.readText("Passwords", "second"), std::nullopt);
-    EXPECT_EQ(ini.file.readText("Options", "Update"), std::nullopt);
-    EXPECT_EQ(ini.file.readColor("Options", "NoReg", 255), 100u);
-    EXPECT_TRUE(IniFile{}.file.readSection("Passwords").empty());
+    EXPECT_EQ(ini.file.read().readText("Passwords", "second"), std::nullopt);
+    EXPECT_EQ(ini.file.read().readText("Options", "Update"), std::nullopt);
+    EXPECT_EQ(ini.file.read().readColor("Options", "NoReg", 255), 100u);
+    EXPECT_TRUE(IniFile{}.file.read().readSection("Passwords").empty());
 }
 
 TEST(SettingsFile, MissingFileGivesEveryDefault) {
     IniFile ini;
-    const Settings s = readSettings(ini.file);
+    const Settings s = readSettings(ini.file.read());
     EXPECT_TRUE(s.rememberPasswords);
     EXPECT_TRUE(s.showReport);
     EXPECT_FALSE(s.keepTitles || s.keepPaths || s.deleteByTitle || s.deleteByPath || s.confirmDelete);
@@ -136,7 +138,7 @@ TEST(SettingsFile, EveryKeyIsReadFromItsOwnSection) {
         "[Options]\r\nNoExists=$FF0000\r\nNoReg=100\r\nUpdate=\r\nMemoPass=0\r\n"
         "[Setup]\r\nMemoPass=0\r\nNoName=1\r\nNoPath=1\r\nDelName=1\r\nDelPath=1\r\nPrompt=2\r\nReport=0\r\n"
         "InitialDir= D:\\Списки\\ \r\nFileName=\"Мои базы.ib\"\r\nNoReg=0\r\n");
-    const Settings s = readSettings(ini.file);
+    const Settings s = readSettings(ini.file.read());
     EXPECT_FALSE(s.rememberPasswords);
     EXPECT_TRUE(s.keepTitles && s.keepPaths && s.deleteByTitle && s.deleteByPath && s.confirmDelete);
     EXPECT_FALSE(s.showReport);
@@ -177,7 +179,7 @@ TEST(SettingsFile, WritingChangesOnlyItsKeyAndKeepsTheRestByteForByte) {
         if (!c.before.empty()) ini.seed(c.before);
         EXPECT_TRUE(ini.file.write(c.section, c.key, c.value)) << c.what;
         EXPECT_EQ(ini.text(), c.after) << c.what;
-        EXPECT_EQ(ini.file.readText(c.section, c.key), c.value) << c.what;
+        EXPECT_EQ(ini.file.read().readText(c.section, c.key), c.value) << c.what;
         EXPECT_TRUE(ini.messages().empty()) << c.what;
     }
 }
@@ -222,6 +224,54 @@ TEST(SettingsFile, WhatTheFileCannotGiveBackIsRefusedNotMangled) {
     }
 }
 
+// Held open by another program, a read error, too large to hold: a file
+// that was not read is not an empty one, and replacing it would lose
+// every key but the one written.
+TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
+    const std::string before = "[Setup]\r\nReport=0\r\nPrompt=1\r\n[Passwords]\r\nbuh=0101\r\n";
+    const std::string held = "Процесс не может получить доступ к файлу, так как этот файл занят другим процессом.";
+    IniFile ini;
+    ini.seed(before);
+    ini.store.readErrors[kPath] = held;
+    try {
+        ini.file.read();
+        ADD_FAILURE() << "read as if it were empty";
+    } catch (const platform::PlatformError& error) {
+        EXPECT_EQ(error.what(), held);
+    }
+    EXPECT_FALSE(ini.file.write("Setup", "InitialDir", "C:\\New\\"));
+    EXPECT_FALSE(writeOptions(ini.file, Settings{}));
+    EXPECT_EQ(ini.messages(), std::vector<std::string>(2, "Unable to write to C:\\Program Files\\Tilvar\\Tilvar.INI"));
+    EXPECT_EQ(ini.text(), before);
+    EXPECT_EQ(ini.store.replacementsOpen, 0);
+
+    // Readable again, it is written as ever: only its key changes.
+    ini.store.readErrors.clear();
+    EXPECT_TRUE(ini.file.write("Setup", "Report", "1"));
+    EXPECT_EQ(ini.text(), "[Setup]\r\nReport=1\r\nPrompt=1\r\n[Passwords]\r\nbuh=0101\r\n");
+}
+
+TEST(SettingsFile, AUnicodeFileIsReadAndWrittenInItsOwnEncoding) {
+    // As Notepad's "Unicode" saves it: UTF-16 LE after its mark.
+    const auto utf16le = [](const std::string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (const char16_t unit : platform::toUtf16(text)) {
+            bytes += static_cast<char>(unit & 0xFF);
+            bytes += static_cast<char>(unit >> 8);
+        }
+        return bytes;
+    };
+    IniFile ini;
+    ini.store.files[kPath] = utf16le("[Setup]\r\nPrompt=1\r\n[Passwords]\r\nБухгалтер=0110\r\n");
+    EXPECT_TRUE(readSettings(ini.file.read()).confirmDelete);
+    EXPECT_EQ(ini.file.read().readText("Passwords", "бухгалтер"), "0110");
+    // A folder Windows-1251 cannot hold has a place in it.
+    ASSERT_TRUE(ini.file.write("Setup", "InitialDir", "D:\\项目\\"));
+    EXPECT_EQ(ini.store.files.at(kPath),
+              utf16le("[Setup]\r\nPrompt=1\r\nInitialDir=D:\\项目\\\r\n[Passwords]\r\nБухгалтер=0110\r\n"));
+    EXPECT_TRUE(ini.messages().empty());
+}
+
 TEST(SettingsFile, OptionsAreWrittenAllNineInOrderAndReadBackAlike) {
     IniFile ini;
     Settings s;
@@ -234,7 +284,7 @@ TEST(SettingsFile, OptionsAreWrittenAllNineInOrderAndReadBackAlike) {
     EXPECT_EQ(ini.text(),
               "[Setup]\r\nMemoPass=0\r\nNoName=0\r\nNoPath=1\r\nDelName=0\r\nDelPath=0\r\nPrompt=1\r\nReport=1\r\n"
               "[Options]\r\nNoExists=16711680\r\nNoReg=100\r\n");
-    const Settings back = readSettings(ini.file);
+    const Settings back = readSettings(ini.file.read());
     EXPECT_EQ(std::tie(back.rememberPasswords, back.keepTitles, back.keepPaths, back.deleteByTitle, back.deleteByPath, back.confirmDelete, back.showReport,
                        back.missingFolderColor, back.unreachableColor),
               std::tie(s.rememberPasswords, s.keepTitles, s.keepPaths, s.deleteByTitle, s.deleteByPath, s.confirmDelete, s.showReport, s.missingFolderColor, s.unreachableColor));

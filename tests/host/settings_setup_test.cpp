@@ -143,7 +143,8 @@ TEST(SetupDialog, MenuItemHidesThePanelsAndShowsItModallyOverTheWindow) {
     m.addAccount("admin", "S-1-5-21-7-500", true);
     RecordingToolkit toolkit;
     Services services{m.registry,   m.accounts,  m.files,     m.shell,      m.rules, m.fileStore,
-                      m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit};
+                      m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit,
+                      m.dateTimeFormats};
     MainWindow w(services);
     toolkit.realize(w, nullptr);
     ASSERT_TRUE(w.menu.find(id(Command::Setup))->enabled);

@@ -80,4 +80,24 @@ TEST(StartUp, RememberedPasswordsAreReadForTheListedAccountsThatUnprotect) {
     EXPECT_EQ(m.fileStore.files.at(kIni), before);  // start-up writes nothing
 }
 
+TEST(StartUp, ASettingsFileThatCannotBeReadIsToldOnceAndNothingIsTakenFromIt) {
+    Office m;
+    m.seed("[Setup]\r\nMemoPass=0\r\nReport=0\r\n[Passwords]\r\nbuh=" + storeRememberedPassword(m.protection, "бух 1") +
+           "\r\n");
+    const std::string before = m.fileStore.files.at(kIni);
+    m.fileStore.readErrors[kIni] = "Отказано в доступе.";
+    MainWindow& w = m.start();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Отказано в доступе."});
+    EXPECT_TRUE(w.settings().rememberPasswords);
+    EXPECT_TRUE(w.settings().showReport);
+    EXPECT_EQ(w.accounts().at(0).rememberedPassword, "");
+    EXPECT_EQ(w.accountSelector.count(), 3);  // the start goes on
+    EXPECT_EQ(m.fileStore.files.at(kIni), before);
+
+    // The hidden password list reads the file afresh, and tells the failure too.
+    m.key(ui::key::F7, true, true, true);
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>(2, "Отказано в доступе."));
+    EXPECT_FALSE(w.passwordList.visible());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/infobases/titles_key.h"
 #include "app_fixture.h"
+#include "platform/error.h"
 
 namespace {
 
@@ -46,6 +47,20 @@ TEST(TitlesList, MissingKeyOrNoRootReadsEmpty) {
     EXPECT_EQ(m.registry.opens(), before);  // nothing is looked for without a root
 }
 
+// Access denied is not "no infobases": the list stays empty and says why.
+TEST(TitlesList, AKeyThatCannotBeOpenedIsToldNotTakenForAMissingOne) {
+    Machine m;
+    m.addAccount("admin", "S-1-5-21-7-500", true);
+    m.title(Hive::CurrentUser, "", "C:\\A\\", "alpha");
+    m.registry.denyKey(Hive::CurrentUser, kTitles, "Раздел \"Titles\": Отказано в доступе.");
+    EXPECT_THROW(readTitles(m.registry, m.rules, kOwn), platform::PlatformError);
+
+    m.start();
+    EXPECT_TRUE(m.rows().empty());
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Раздел \"Titles\": Отказано в доступе."});
+    EXPECT_EQ(m.window->statusLine.text(), "Всего информационных баз: 0 , помечено: 0");
+}
+
 TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
     Machine m;
     m.title(Hive::CurrentUser, "", "C:\\B\\", "b");
@@ -78,6 +93,9 @@ TEST(AccountRoot, ReachableMeansOwnOrHiveLoaded) {
     EXPECT_TRUE(isReachable(m.registry, {"Admin", "", true, {}}, "Admin"));
     EXPECT_TRUE(isReachable(m.registry, {"buh", "S-1-5-21-9-1001", true, {}}, "Admin"));
     EXPECT_FALSE(isReachable(m.registry, {"kadry", "S-1-5-21-9-1002", true, {}}, "Admin"));
+    // A loaded hive that may not be opened is loaded all the same: reading it tells why.
+    m.registry.denyKey(Hive::Users, "S-1-5-21-9-1003", "Отказано в доступе.");
+    EXPECT_TRUE(isReachable(m.registry, {"sklad", "S-1-5-21-9-1003", true, {}}, "Admin"));
     const int before = m.registry.opens();
     EXPECT_FALSE(isReachable(m.registry, {"ghost", "", true, {}}, "Admin"));
     EXPECT_EQ(m.registry.opens(), before);  // HKEY_USERS itself is never opened

@@ -65,6 +65,39 @@ TEST_F(FileStoreTest, AFailedCommitKeepsTheOldFileAndRemovesTheTemporary) {
     EXPECT_EQ(names(), std::vector<std::wstring>{L"Настройка.INI"});
 }
 
+TEST_F(FileStoreTest, OnlyAFileThatIsNotThereReadsAsNone) {
+    EXPECT_EQ(store_->read(narrow(folder_.path() + L"нет.INI")), std::nullopt);
+    EXPECT_EQ(store_->read(narrow(folder_.path() + L"нет\\Tilvar.INI")), std::nullopt);
+    EXPECT_EQ(store_->read(narrow(folder_.file(L"Пустой.INI", ""))), "");
+}
+
+TEST_F(FileStoreTest, AFileHeldWithoutReadSharingFailsToReadNamingIt) {
+    const std::wstring path = folder_.file(L"Настройка.INI", "[Setup]\r\nReport=0\r\n");
+    {
+        const platform::win32::Handle held(
+            CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        try {
+            store_->read(target_);
+            ADD_FAILURE() << "read as if it were whole";
+        } catch (const platform::PlatformError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(target_ + ": ")) << error.what();
+        }
+    }
+    EXPECT_EQ(store_->read(target_), "[Setup]\r\nReport=0\r\n");
+}
+
+TEST_F(FileStoreTest, AReadOnlyFileIsNotReplaced) {
+    const std::wstring path = folder_.file(L"Настройка.INI", "old");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_THROW(store_->replace(target_), platform::PlatformError);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // so the folder can go
+    EXPECT_TRUE(attributes & FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(store_->read(target_), "old");
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"Настройка.INI"});
+}
+
 TEST_F(FileStoreTest, AMissingFolderFailsAtOnce) {
     EXPECT_THROW(store_->replace(narrow(folder_.path() + L"нет\\Tilvar.INI")), platform::PlatformError);
 }

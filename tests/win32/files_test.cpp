@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "peers.h"
+#include "platform/error.h"
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 
@@ -26,6 +27,11 @@ TEST_F(FilesTest, FilesAndFoldersAreTold) {
     EXPECT_FALSE(files_->fileExists(folder));
     EXPECT_FALSE(files_->fileExists(missing));
     EXPECT_FALSE(files_->folderExists(missing));
+}
+
+TEST_F(FilesTest, ACheckThatFailsIsAnErrorNotANo) {
+    for (const std::string& path : {narrow(folder_.path()) + "a<b>.ib", narrow(folder_.path()) + "a|b.ib"})
+        EXPECT_THROW(files_->fileExists(path), platform::PlatformError) << path;
 }
 
 TEST_F(FilesTest, RemoveDeletesOnlyWhatExists) {

@@ -8,6 +8,7 @@
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/queued_background.h"
 #include "platform/headless/recording_shell.h"
+#include "platform/headless/russian_date_time_formats.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/headless/stand_ins.h"
@@ -189,8 +190,10 @@ TEST(ProfileHolder, TilvarsEndPostsTheQuitToEveryHolderItStarted) {
     ScriptedLoop loop;
     ScriptedDialogs dialogs;
     HeadlessToolkit toolkit;
+    RussianDateTimeFormats dateTimeFormats;
     tilvar::Services services{registry,   accounts,  files,     shell,      rules, fileStore,
-                              protection, clipboard, processes, background, loop,  dialogs, toolkit};
+                              protection, clipboard, processes, background, loop,  dialogs, toolkit,
+                              dateTimeFormats};
 
     accounts.userName = "admin";
     accounts.setUsers({{"admin", 0}, {"buh", platform::kPasswordNotRequired}, {"kadry", platform::kPasswordNotRequired}});

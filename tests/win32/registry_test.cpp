@@ -186,6 +186,31 @@ TEST_F(RegistryTest, MissingKeyIsNull) {
     EXPECT_FALSE(registry_->keyExists(Hive::CurrentUser, narrow(path_ + L"\\Нет такого")));
 }
 
+TEST_F(RegistryTest, AKeyThatMayNotBeReadIsAnErrorNotAMissingKey) {
+    platform::win32::Key child;
+    ASSERT_EQ(RegCreateKeyExW(key_.get(), L"Titles", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, child.put(), nullptr),
+              ERROR_SUCCESS);
+    // An empty access list lets no one in.
+    SECURITY_DESCRIPTOR descriptor;
+    ACL acl;
+    ASSERT_TRUE(InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION));
+    ASSERT_TRUE(InitializeAcl(&acl, sizeof acl, ACL_REVISION));
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, TRUE, &acl, FALSE));
+    ASSERT_EQ(RegSetKeySecurity(child.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+
+    const std::string path = narrow(path_ + L"\\Titles");
+    try {
+        registry_->openForRead(Hive::CurrentUser, path);
+        ADD_FAILURE() << "opened, or taken for a missing key";
+    } catch (const PlatformError& error) {
+        EXPECT_TRUE(std::string(error.what()).starts_with("Раздел \"" + path + "\": ")) << error.what();
+    }
+    EXPECT_TRUE(registry_->keyExists(Hive::CurrentUser, path));
+    // No access list at all lets everyone in again, so the key can go.
+    ASSERT_TRUE(SetSecurityDescriptorDacl(&descriptor, FALSE, nullptr, FALSE));
+    EXPECT_EQ(RegSetKeySecurity(child.get(), DACL_SECURITY_INFORMATION, &descriptor), ERROR_SUCCESS);
+}
+
 TEST_F(RegistryTest, ForwardSlashIsPartOfTheKeyName) {
     platform::win32::Key child;
     ASSERT_EQ(RegCreateKeyExW(key_.get(), L"a/b", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, child.put(), nullptr),

@@ -74,7 +74,7 @@ protected:
 
     std::vector<std::string> ourKeys(const std::string& section) const {
         std::vector<std::string> keys;
-        for (const auto& [key, value] : file_.readSection(section)) keys.push_back(key);
+        for (const auto& [key, value] : file_.read().readSection(section)) keys.push_back(key);
         return keys;
     }
 
@@ -105,11 +105,11 @@ TEST_F(SettingsPeer, FileWrittenByTheProfileApiReadsAlike) {
     for (const Entry& e : kEntries) peerWrite(e.section, e.key, e.value);
     peerFlush();
     for (const Entry& e : kEntries) {
-        EXPECT_EQ(file_.readText(e.section, e.key), e.value) << e.key;
-        EXPECT_EQ(file_.readText(e.section, e.key), peerRead(e.section, e.key)) << e.key;
+        EXPECT_EQ(file_.read().readText(e.section, e.key), e.value) << e.key;
+        EXPECT_EQ(file_.read().readText(e.section, e.key), peerRead(e.section, e.key)) << e.key;
     }
     EXPECT_EQ(ourKeys("Passwords"), peerKeys("Passwords"));
-    const tilvar::Settings s = tilvar::readSettings(file_);
+    const tilvar::Settings s = tilvar::readSettings(file_.read());
     EXPECT_TRUE(s.confirmDelete);
     EXPECT_EQ(s.missingFolderColor, 0xFF0000u);
     EXPECT_EQ(s.listFileName, "Базы «Бухгалтерия» № 2.ib");
@@ -137,7 +137,7 @@ TEST_F(SettingsPeer, FileWeWriteReadsAlikeThroughTheProfileApi) {
     peerFlush();
     ASSERT_TRUE(file_.write("Passwords", "kadry", "11"));
     peerFlush();
-    EXPECT_EQ(file_.readText("Passwords", "кадровик"), "0101");
+    EXPECT_EQ(file_.read().readText("Passwords", "кадровик"), "0101");
     EXPECT_EQ(peerRead("Passwords", "kadry"), "11");
 }
 
@@ -171,7 +171,7 @@ TEST_F(SettingsPeer, HandWrittenOdditiesReadAsTheProfileApiReadsThem) {
              {"Passwords", "half"}, {"Passwords", "mixed"}, {"Passwords", "tabs"}, {"Passwords", "long"},
              {"Passwords", "hidden"}, {"Options", "NoReg"}, {"Options", "orphan"}, {"Unclosed", "orphan"},
              {"Last", "end"}, {"Passwords", "no equals sign"}})
-        EXPECT_EQ(file_.readText(section, key), peerRead(section, key)) << section << " " << key;
+        EXPECT_EQ(file_.read().readText(section, key), peerRead(section, key)) << section << " " << key;
     // The profile API lists a name given twice twice; its value is the first one's all the same.
     std::vector<std::string> peer;
     for (const std::string& key : peerKeys("Passwords"))
@@ -180,6 +180,46 @@ TEST_F(SettingsPeer, HandWrittenOdditiesReadAsTheProfileApiReadsThem) {
             }))
             peer.push_back(key);
     EXPECT_EQ(ourKeys("Passwords"), peer);
+}
+
+// A file in Unicode (as Notepad saves it) is read and written in its own
+// encoding by the profile API; so it must be here, each reading what the
+// other wrote, characters outside Windows-1251 included.
+TEST_F(SettingsPeer, UnicodeFilesReadAndWriteAlikeWithTheProfileApi) {
+    const std::wstring widePath = widen(path_);
+    const auto peerReadW = [&](const std::string& section, const std::string& key) {
+        wchar_t value[2048] = {};
+        GetPrivateProfileStringW(widen(section).c_str(), widen(key).c_str(), L"\x01absent", value,
+                                 static_cast<DWORD>(std::size(value)), widePath.c_str());
+        return narrow(value);
+    };
+    const auto peerWriteW = [&](const std::string& section, const std::string& key, const std::string& value) {
+        return WritePrivateProfileStringW(widen(section).c_str(), widen(key).c_str(), widen(value).c_str(),
+                                          widePath.c_str()) != FALSE;
+    };
+    const std::pair<std::string, const char*> marks[] = {{"\xFF\xFE", "UTF-16 LE"}, {"\xEF\xBB\xBF", "UTF-8"}};
+    for (const auto& [mark, what] : marks) {
+        SCOPED_TRACE(what);
+        peerFlush();
+        std::ofstream(std::filesystem::path(widePath), std::ios::binary | std::ios::trunc) << mark;
+        ASSERT_TRUE(peerWriteW("Setup", "Prompt", "1"));
+        ASSERT_TRUE(peerWriteW("Passwords", "Ёжиков", "0101"));
+        ASSERT_TRUE(peerWriteW("Setup", "FileName", "D:\\项目\\Базы.ib"));
+        peerFlush();
+        EXPECT_TRUE(tilvar::readSettings(file_.read()).confirmDelete);
+        EXPECT_EQ(file_.read().readText("Passwords", "Ёжиков"), "0101");
+        EXPECT_EQ(file_.read().readText("Setup", "FileName"), "D:\\项目\\Базы.ib");
+
+        ASSERT_TRUE(file_.write("Setup", "InitialDir", "C:\\Списки 😀\\"));
+        ASSERT_TRUE(tilvar::writeOptions(file_, tilvar::Settings{}));
+        peerFlush();
+        EXPECT_EQ(peerReadW("Setup", "InitialDir"), "C:\\Списки 😀\\");
+        EXPECT_EQ(peerReadW("Setup", "Prompt"), "0");
+        EXPECT_EQ(peerReadW("Options", "NoReg"), "255");
+        EXPECT_EQ(peerReadW("Passwords", "Ёжиков"), "0101");
+        EXPECT_EQ(store_->read(path_).value_or("").rfind(mark, 0), 0u) << "the mark stays first";
+    }
+    EXPECT_TRUE(dialogs_.boxes.empty());
 }
 
 TEST_F(SettingsPeer, FileThatCannotBeReplacedIsToldAndKeptWhole) {

@@ -56,7 +56,8 @@ int main() {
             m.title(platform::Hive::CurrentUser, "", path, "База " + std::to_string(i));
         }
         tilvar::Services slowServices{m.registry, m.accounts, files, m.shell, m.rules, m.fileStore, m.protection,
-                                      m.clipboard, m.processes, background, m.loop, m.dialogs, m.toolkit};
+                                      m.clipboard, m.processes, background, m.loop, m.dialogs, m.toolkit,
+                                      m.dateTimeFormats};
         tilvar::MainWindow window(slowServices);
         double worst = 0, total = 0;
         const int repaints = 20;

@@ -8,6 +8,7 @@
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/queued_background.h"
 #include "platform/headless/recording_shell.h"
+#include "platform/headless/russian_date_time_formats.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_processes.h"
 #include "platform/headless/stand_ins.h"
@@ -38,6 +39,7 @@ int wmain() {
     auto loop = platform::win32::makeLoop();
     auto toolkit = platform::win32::makeToolkit(*loop, title);
     auto dialogs = platform::win32::makeDialogs(*loop, title);
+    platform::headless::RussianDateTimeFormats dateTimeFormats;
 
     accounts.userName = "admin";
     accounts.domain = "OFFICE-PC";
@@ -57,7 +59,8 @@ int wmain() {
     };
 
     tilvar::Services services{registry,   accounts,  files,     shell,      rules, fileStore,
-                              protection, clipboard, processes, background, *loop, *dialogs, *toolkit};
+                              protection, clipboard, processes, background, *loop, *dialogs, *toolkit,
+                              dateTimeFormats};
     tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);
     window.accountSelector.userChoose(1);

@@ -6,6 +6,10 @@
 //   probe text TITLE CLASS [N]        its text (status bar: part 0)
 //   probe texts TITLE CLASS           text of every visible child of CLASS
 //   probe current TITLE CLASS [N]     index of its current row, -1 for none
+//   probe checks TITLE                "1" or "0", a tab and the caption of
+//                                     each visible check box
+//   probe message TITLE SECONDS       text of the message box titled TITLE,
+//                                     once one shows
 //   probe row-rect TITLE CLASS N ROW  screen rectangle of a list box row, WxH+X+Y
 //   probe rect TITLE CLASS [N]        screen rectangle of the child window, WxH+X+Y
 //   probe close TITLE                 posts WM_CLOSE
@@ -279,6 +283,39 @@ int cmdCurrent(const Args& args) {
     return 0;
 }
 
+int cmdChecks(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    int found = 0;
+    for (const probe::Window& w : probe::descendants(top)) {
+        const LONG_PTR type = GetWindowLongPtrW(w.hwnd, GWL_STYLE) & BS_TYPEMASK;
+        if (!w.visible || !sameClass(w.className, L"Button") || (type != BS_CHECKBOX && type != BS_AUTOCHECKBOX))
+            continue;
+        const auto state = ask(w.hwnd, BM_GETCHECK);
+        if (!state) return fail(L"the check box \"" + w.title + L"\" did not answer");
+        say(std::wstring(*state == BST_CHECKED ? L"1" : L"0") + L"\t" + w.title);
+        ++found;
+    }
+    return found ? 0 : fail(L"no visible check box in \"" + args.at(1) + L"\"");
+}
+
+// A message box is a dialog of the system's class whose text is the static
+// control with the id -1; the program's own windows may share its title.
+int cmdMessage(const Args& args) {
+    const std::wstring& title = args.at(1);
+    HWND text = nullptr;
+    const bool shown = waitFor(args.seconds(2), [&] {
+        for (const probe::Window& w : probe::topLevelWindows())
+            if (w.visible && w.title == title && w.className == L"#32770" &&
+                (text = GetDlgItem(w.hwnd, 0xFFFF)) != nullptr)
+                return true;
+        return false;
+    });
+    if (!shown) return fail(L"no message box titled \"" + title + L"\" after " + args.at(2) + L" s");
+    say(probe::textOf(text));
+    return 0;
+}
+
 // The screen rectangle of one row of a list box, for looking at its pixels.
 int cmdRowRect(const Args& args) {
     if (args.size() < 5) return fail(L"usage: probe row-rect TITLE CLASS N ROW");
@@ -380,6 +417,8 @@ int run(const Args& args) {
     if (command == L"text") return cmdText(args);
     if (command == L"texts") return cmdTexts(args);
     if (command == L"current") return cmdCurrent(args);
+    if (command == L"checks") return cmdChecks(args);
+    if (command == L"message") return cmdMessage(args);
     if (command == L"close") return cmdClose(args);
     if (command == L"row-rect") return cmdRowRect(args);
     if (command == L"rect") return cmdRect(args);
@@ -398,8 +437,8 @@ int wmain(int argc, wchar_t** argv) {
         return run(Args(argc, argv));
     } catch (const UsageError&) {
         writeUtf8(STD_ERROR_HANDLE,
-                  L"usage: probe wait|wait-gone TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
-                  L"texts TITLE CLASS | close|pid|children TITLE | quit-window PID|* CLASSPREFIX | "
+                  L"usage: probe wait|wait-gone|message TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
+                  L"texts TITLE CLASS | checks|close|pid|children TITLE | quit-window PID|* CLASSPREFIX | "
                   L"windows | whoami");
         return 2;
     }
