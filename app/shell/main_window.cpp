@@ -325,13 +325,18 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 void MainWindow::readList(const std::string& name) {
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
+    unreadValues_.clear();
     TitlesRead read;
     try {
         read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
     } catch (const platform::PlatformError& error) {
         // The list stays empty, and the switch goes on so that the status
-        // line and the path line say so.
-        services_.dialogs.error(error.what());
+        // line and the path line say so. At start-up the box waits for the
+        // window that owns it.
+        if (startingUp_)
+            unreadValues_ = {error.what()};
+        else
+            services_.dialogs.error(error.what());
         return;
     }
     shown_.load(read.entries);

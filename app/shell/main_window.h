@@ -102,8 +102,9 @@ private:
     void showPasswordList();
     void refreshPathLine();
     void readList(const std::string& name);
-    // The error box naming the shown list's values that are not strings,
-    // once for each list the user asked to see.
+    // The error box naming the shown list's values that are not strings
+    // (or, at start-up, why the list could not be read), once for each list
+    // the user asked to see.
     void tellUnreadValues();
     bool accountReachable(int account) const;
     // An action of the Действия menu: the window is disabled while it runs

@@ -184,7 +184,8 @@ TEST(SetupDialog, AColourChangedWithOkRepaintsTheListItColoursAtOnce) {
         m.addAccount("admin", "S-1-5-21-7-500", true);
         RecordingToolkit toolkit;
         Services services{m.registry,   m.accounts,  m.files,     m.shell,      m.rules, m.fileStore,
-                          m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit};
+                          m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit,
+                          m.dateTimeFormats};
         MainWindow w(services);
         toolkit.realize(w, nullptr);
         platform::headless::RecordingPeer list, selector;
