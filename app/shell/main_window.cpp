@@ -339,8 +339,8 @@ void MainWindow::readList(const std::string& name) {
             services_.dialogs.error(error.what());
         return;
     }
-    shown_.load(read.entries);
-    unreadValues_ = read.errors;
+    shown_.load(std::move(read.entries));
+    unreadValues_ = std::move(read.errors);
 }
 
 void MainWindow::tellUnreadValues() {
