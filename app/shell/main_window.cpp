@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <utility>
+
 #include "app/accounts/account_root.h"
 #include "app/actions/delete.h"
 #include "app/actions/save.h"
@@ -79,7 +81,10 @@ MainWindow::MainWindow(Services& services)
     for (ui::Control* control : std::initializer_list<ui::Control*>{&accountSelectorCaption, &infobaseListCaption,
                                                                      &accountSelector, &statusLine, &pathPanel, &pathLine})
         control->onClick = onClick;
-    accountSelector.onCloseUp = [this] { showChosenAccount(); };
+    accountSelector.onCloseUp = [this] {
+        showChosenAccount();
+        tellUnreadValues();
+    };
     accountSelector.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
         drawAccountRow(row, canvas, rect);
     };
@@ -193,6 +198,8 @@ void MainWindow::shown() {
     infobaseList.setFocus();
     startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
                  services_.toolkit.windowHandle(*this), settings_.updateAddress);
+    // The first list was read before there was a window to own the box.
+    tellUnreadValues();
 }
 
 void MainWindow::hideOverlays() {
@@ -242,9 +249,14 @@ void MainWindow::destroyed() {
 }
 
 void MainWindow::editSettings() {
+    const ui::Color missingBefore = settings_.missingFolderColor, unreachableBefore = settings_.unreachableColor;
     SetupDialog dialog(settings_, settingsFile_);
     services_.toolkit.realize(dialog, this);
     ui::showModal(dialog, *this, services_.loop);
+    // Rows are drawn in the colours of the moment; those already drawn would
+    // keep the old ones until something else repaints them.
+    if (settings_.missingFolderColor != missingBefore) infobaseList.repaint();
+    if (settings_.unreachableColor != unreachableBefore) accountSelector.repaint();
 }
 
 void MainWindow::showPasswordList() {
@@ -313,21 +325,29 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 void MainWindow::readList(const std::string& name) {
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
+    unreadValues_.clear();
     TitlesRead read;
     try {
         read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
     } catch (const platform::PlatformError& error) {
         // The list stays empty, and the switch goes on so that the status
-        // line and the path line say so.
-        services_.dialogs.error(error.what());
+        // line and the path line say so. At start-up the box waits for the
+        // window that owns it.
+        if (startingUp_)
+            unreadValues_ = {error.what()};
+        else
+            services_.dialogs.error(error.what());
         return;
     }
     shown_.load(std::move(read.entries));
-    if (!read.errors.empty()) {
-        std::string text;
-        for (const auto& error : read.errors) text += (text.empty() ? "" : "\r\n") + error;
-        services_.dialogs.error(text);
-    }
+    unreadValues_ = std::move(read.errors);
+}
+
+void MainWindow::tellUnreadValues() {
+    if (unreadValues_.empty()) return;
+    std::string text;
+    for (const auto& error : std::exchange(unreadValues_, {})) text += (text.empty() ? "" : "\r\n") + error;
+    services_.dialogs.error(text);
 }
 
 // ---- The infobase list ---------------------------------------------------------
@@ -445,6 +465,8 @@ std::vector<std::string> MainWindow::chooseAccounts(const ActionTexts& action) {
 }
 
 void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
+    // A re-read of the action's own: values the user was told of when the
+    // list was shown are not told again.
     showChosenAccount();
     if (markedPaths.empty()) return;
     const auto& rules = services_.textRules;

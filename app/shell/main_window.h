@@ -102,6 +102,10 @@ private:
     void showPasswordList();
     void refreshPathLine();
     void readList(const std::string& name);
+    // The error box naming the shown list's values that are not strings
+    // (or, at start-up, why the list could not be read), once for each list
+    // the user asked to see.
+    void tellUnreadValues();
     bool accountReachable(int account) const;
     // An action of the Действия menu: the window is disabled while it runs
     // over the accounts and enabled again however it ends.
@@ -115,6 +119,7 @@ private:
     std::string currentUser_, currentDomain_;
     AccountList accounts_;
     ShownList shown_;
+    std::vector<std::string> unreadValues_;  // of the shown list, not told yet
     FolderStates folders_;
     ActionContext actionContext_;
     const ActionTexts* runningAction_ = nullptr;

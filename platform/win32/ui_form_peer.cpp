@@ -135,6 +135,14 @@ BOOL CALLBACK endOurBox(HWND window, LPARAM) {
     return TRUE;
 }
 
+// An open drop-down list owns the keyboard: Esc closes it, Enter picks its
+// row, and neither is the form's business. Its keys come to the combo box
+// itself or, on some systems, to the list window it drops.
+bool dropDownOpen(HWND target) {
+    if (hasClass(target, L"ComboLBox")) return true;
+    return hasClass(target, WC_COMBOBOXW) && SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0);
+}
+
 void showError(HWND owner, const wchar_t* title, const char* what) noexcept {
     try {
         MessageBoxW(owner, widen(what).c_str(), title, MB_OK | MB_ICONERROR);
@@ -303,7 +311,16 @@ RECT FormPeer::placement(const ui::Control& control, int extraHeight) const {
 // ---- Geometry --------------------------------------------------------------
 
 void FormPeer::fitClientArea() {
-    const SIZE client{scale_.px(clientWidth_ + 2 * border_), scale_.px(clientHeight_ + 2 * border_)};
+    SIZE client{scale_.px(clientWidth_ + 2 * border_), scale_.px(clientHeight_ + 2 * border_)};
+    // A label may have grown past the layout to hold its text in the font
+    // at hand: the window is sized to its contents, border included.
+    for (const auto& peer : controls_) {
+        if (!peer->hwnd() || !peer->control() || peer->control()->parent()) continue;
+        RECT place{};
+        GetWindowRect(peer->hwnd(), &place);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
+        client.cx = std::max(client.cx, place.right + scale_.px(border_));
+    }
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE));
     const SIZE outer = outerSize(client, style, exStyle, GetMenu(hwnd()) != nullptr, scale_.dpi());
@@ -496,7 +513,7 @@ LRESULT CALLBACK FormPeer::procedure(HWND window, UINT message, WPARAM wParam, L
 }
 
 bool FormPeer::previewKey(const MSG& message) {
-    if (!form_) return false;
+    if (!form_ || dropDownOpen(message.hwnd)) return false;
     const Busy busy(*this);
     ui::KeyEvent event;
     event.key = static_cast<int>(message.wParam);
