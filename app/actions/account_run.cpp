@@ -10,12 +10,17 @@ void runForAccounts(AccountAccess& access, platform::Registry& registry, const p
     for (int i = 0; i < total; ++i) {
         const std::string& name = accounts[static_cast<std::size_t>(i)];
         access.working(name, i + 1, total);
-        const std::optional<AccountRoot> root = access.reach(name);
-        if (!root) continue;
-        // Values that are not strings were reported when the list was shown;
-        // the step works on the others.
-        const std::vector<InfobaseEntry> entries = readTitles(registry, rules, root).entries;
-        step(AccountTarget{name, *root, entries}, report);
+        std::optional<ReachedAccount> reached = access.reach(name);
+        if (!reached) continue;
+        {
+            // Values that are not strings were reported when the list was
+            // shown; the step works on the others.
+            const std::vector<InfobaseEntry> entries = readTitles(registry, rules, reached->root).entries;
+            step(AccountTarget{name, reached->root, entries}, report);
+        }
+        // The step has closed its keys: a hive loaded for it alone is
+        // unloaded now, before the next account is reached.
+        reached.reset();
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
+#include "platform/hive_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
@@ -30,6 +31,7 @@ std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
 std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
+std::unique_ptr<HiveFiles> makeHiveFiles();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.
