@@ -286,15 +286,16 @@ void MainWindow::showPasswordList() {
 
 // ---- Accounts ------------------------------------------------------------------
 
-bool MainWindow::accountReachable(int account) {
-    return account == accounts_.find(currentUser_, services_.textRules) ||
-           hives_.sourceOf(accounts_.at(account), currentUser_) != HiveSource::None;
+HiveSource MainWindow::accountSource(int account) {
+    if (account == accounts_.find(currentUser_, services_.textRules)) return HiveSource::Running;
+    return hives_.sourceOf(accounts_.at(account), currentUser_);
 }
+
+bool MainWindow::accountReachable(int account) { return accountSource(account) != HiveSource::None; }
 
 void MainWindow::refreshSelectorHint() {
     const int chosen = accountSelector.current();
-    const bool fromFile = chosen >= 0 && chosen < accounts_.size() &&
-                          hives_.sourceOf(accounts_.at(chosen), currentUser_) == HiveSource::File;
+    const bool fromFile = chosen >= 0 && chosen < accounts_.size() && accountSource(chosen) == HiveSource::File;
     accountSelector.setHint(std::string(kAccountSelectorHint) + (fromFile ? kHiveFileHint : ""));
 }
 
@@ -317,9 +318,10 @@ void MainWindow::showChosenAccount() {
 void MainWindow::drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
     canvas.fillBackground(rect);
     const ui::Color normal = canvas.textColor();
-    if (!accountReachable(row))
+    const HiveSource source = accountSource(row);
+    if (source == HiveSource::None)
         canvas.setTextColor(settings_.unreachableColor);
-    else if (hives_.sourceOf(accounts_.at(row), currentUser_) == HiveSource::File)
+    else if (source == HiveSource::File)
         canvas.setTextColor(kHiveFileColor);
     canvas.drawLine(rect, accountSelector.rowText(row));
     canvas.setTextColor(normal);

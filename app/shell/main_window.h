@@ -103,6 +103,8 @@ private:
     void showPasswordList();
     void refreshPathLine();
     void readList(const std::string& name);
+    // How the account at that position of the selector is reached now.
+    HiveSource accountSource(int account);
     bool accountReachable(int account);
     // The chosen account's tooltip says when its hive is opened from its file.
     void refreshSelectorHint();
