@@ -6,10 +6,28 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
+# The update key the programs trust. Without one given, a throwaway pair
+# under build/, whose private half the tests sign their archives with.
+keys=()
+if [[ -z ${TILVAR_UPDATE_PUBLIC_KEY:-} ]]; then
+  pair=$PWD/build/update-key
+  if [[ ! -s $pair/update.pub ]]; then
+    mkdir -p "$pair"
+    openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out "$pair/update.pem" 2>/dev/null
+    openssl pkey -in "$pair/update.pem" -pubout -outform DER | tail -c 65 | od -An -v -tx1 | tr -d ' \n' \
+      >"$pair/update.pub"
+  fi
+  TILVAR_UPDATE_PUBLIC_KEY=$pair/update.pub
+  keys+=(-DTILVAR_UPDATE_TEST_PRIVATE_KEY="$pair/update.pem")
+else
+  keys+=(-DTILVAR_UPDATE_TEST_PRIVATE_KEY=)
+fi
+keys+=(-DTILVAR_UPDATE_PUBLIC_KEY="$TILVAR_UPDATE_PUBLIC_KEY")
+
 for preset in windows windows-x86 host; do
   mkdir -p build
   log=build/configure-$preset.log
-  if ! cmake --preset "$preset" >"$log" 2>&1; then
+  if ! cmake --preset "$preset" "${keys[@]}" >"$log" 2>&1; then
     cat "$log" >&2
     echo "build.sh: configuring the $preset preset failed" >&2
     exit 1

@@ -10,6 +10,8 @@ packages=(
   xvfb xdotool imagemagick x11-utils
   locales
   fonts-wine fonts-dejavu-core fonts-liberation
+  zlib1g-dev libz-mingw-w64-dev libssl-dev
+  zip unzip p7zip-full python3 openssl clang libclang-rt-dev
 )
 
 missing=()

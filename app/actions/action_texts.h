@@ -28,6 +28,9 @@ inline constexpr ActionTexts Add{"Добавление", UsersMode::AllAccounts,
 inline constexpr ActionTexts Edit{"Изменение", UsersMode::AllAccounts, "Изменены сведения ", "Ничего не было изменено"};
 }  // namespace actions
 
+// Told when an action that works on the marked entries finds none.
+inline constexpr const char* kNothingMarked = "Нет помеченных информационных баз!";
+
 // The Russian form of a noun for a count: one (1, 21, 101), few (2-4, 22-24)
 // or many (0, 5-20, 111-114 ...).
 const std::string& numberWordForm(std::uint64_t count, const std::string& one, const std::string& few,

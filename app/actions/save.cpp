@@ -4,8 +4,6 @@ namespace tilvar {
 
 namespace {
 
-constexpr const char* kNothingMarked = "Нет помеченных информационных баз!";
-
 // The folder the dialogs started in, written back as it was read, but for
 // a trailing backslash that does not follow a drive colon.
 std::string folderToStore(std::string folder) {

@@ -5,6 +5,13 @@
 
 namespace tilvar {
 
+std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
+                                         const platform::TextRules& rules) {
+    if (title.empty() || title.find('\\') != std::string::npos || rules.equalNoCase(title, "Titles"))
+        return std::nullopt;
+    return root.key(kInfobaseKeyPrefix + title);
+}
+
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
                       const std::optional<AccountRoot>& root) {
     TitlesRead read;

@@ -16,6 +16,13 @@ inline constexpr const char* kInfobaseKeyPrefix = "Software\\1C\\1Cv7\\7.7\\";
 
 inline std::string titlesKeyOf(const AccountRoot& root) { return root.key(kTitlesKey); }
 
+// The key named by an infobase's title, beside the Titles key. None for a
+// title that would name another key: an empty one (the 7.7 key itself),
+// Titles in any letter case, and one holding a backslash (a key further
+// down, or the Titles key again as "Titles\").
+std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
+                                         const platform::TextRules& rules);
+
 struct InfobaseEntry {
     std::string title;  // the value's data
     std::string path;   // the value's name

@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "app/actions/delete.h"
 #include "app/actions/save.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
@@ -130,12 +131,12 @@ std::function<void()> MainWindow::handlerOf(Command command) {
     switch (command) {
         case Command::Exit: return [this] { closeRequest(); };
         case Command::Save: return [this] { runAction(saveMarked); };
+        case Command::Delete: return [this] { runAction(deleteMarked); };
         case Command::Setup: return [this] { editSettings(); };
         case Command::About: return [this] { showAbout(*this, services_); };
         case Command::Help: return [this] { showHelp(*this, services_); };
         case Command::Restore:
         case Command::Transfer:
-        case Command::Delete:
         case Command::Add:
         case Command::Edit:
             return {};
@@ -408,6 +409,8 @@ void MainWindow::infobaseListKeyDown(ui::KeyEvent& event) {
     if (event.ctrl || event.alt || event.shift) return;
     if (event.key == ui::key::Enter) {
         markCurrent();
+    } else if (event.key == ui::key::Delete) {
+        runAction(deleteCurrent);
     } else if (const auto command = commandForKey(infobaseListCommands(), event)) {
         run(*command);
     } else {

@@ -13,8 +13,10 @@
 #include "platform/protection.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "platform/signature.h"
 #include "platform/text_rules.h"
 #include "platform/ui.h"
+#include "platform/update_files.h"
 
 // The real Windows implementations, for the programs' composition roots.
 // This header itself stays free of <windows.h>.
@@ -32,6 +34,8 @@ std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
 std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
 std::unique_ptr<HiveFiles> makeHiveFiles();
+std::unique_ptr<SignatureCheck> makeSignatureCheck();  // CNG
+std::unique_ptr<UpdateFiles> makeUpdateFiles();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.
