@@ -292,4 +292,25 @@ TEST(OfflineAccounts, DefaultProfileListIsShownAndAnActionReachesIt) {
     EXPECT_TRUE(m.dialogs.boxes.empty());
 }
 
+TEST(OfflineAccounts, DeleteFromTheDefaultProfileIsInItsHiveFileOnceUnloaded) {
+    Offline m;
+    m.addHiveFile(kDefaultFile, {"C:\\1C\\Общая\\", "Общая", "C:\\1C\\Админ\\", "Админ"});
+    m.start();
+    m.w().settings().confirmDelete = false;
+    m.w().infobaseList.userToggle(0);  // Админ
+    m.loop.then([&] {
+        m.w().usersPanel.accountList.userSelect(4);
+        m.w().usersPanel.accountList.userToggle(4);
+        m.w().usersPanel.okButton.userClick();
+    });
+    m.loop.then([&] { m.closeReport(); });
+    m.choose(Command::Delete);
+    EXPECT_TRUE(m.loop.scriptDone());
+    EXPECT_EQ(m.registry.find(Hive::Users, "Tilvar-Default"), nullptr);
+    const auto* titles = m.hiveFiles.files.at(kDefaultFile).find(Hive::Users, kTitles);
+    ASSERT_NE(titles, nullptr);
+    ASSERT_EQ(titles->values.size(), 1u);
+    EXPECT_EQ(titles->values[0].data, "Общая");
+}
+
 }  // namespace
