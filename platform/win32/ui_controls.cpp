@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/error.h"
 #include "platform/text.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/ui_canvas.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"
@@ -236,11 +238,17 @@ private:
 
 // ---- Rich text -------------------------------------------------------------
 
-// The newest rich edit there is; the library stays loaded for the process.
+// The newest rich edit there is, loaded when the first rich text box is made.
 const wchar_t* richEditClass() {
-    static const wchar_t* const name = LoadLibraryW(L"Msftedit.dll") ? MSFTEDIT_CLASS
-                                       : LoadLibraryW(L"riched20.dll") ? RICHEDIT_CLASSW
-                                                                        : nullptr;
+    static const wchar_t* const name = []() -> const wchar_t* {
+        try {
+            systemLibrary(L"Msftedit.dll");
+            return MSFTEDIT_CLASS;
+        } catch (const PlatformError&) {
+            systemLibrary(L"riched20.dll");
+            return RICHEDIT_CLASSW;
+        }
+    }();
     return name;
 }
 

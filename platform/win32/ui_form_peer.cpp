@@ -148,10 +148,7 @@ void FormPeer::build() {
     fonts_ = std::make_unique<FontSet>(scale_.dpi());
     tooltip_ = std::make_unique<Tooltip>(window, scale_, fonts_->tip());
     if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, *form_, window);
-    for (ui::Control* control : form_->controls()) {
-        controls_.push_back(makePeer(*this, *control));
-        controls_.back()->start();
-    }
+    makeShownControls();
     form_->attach(this);
     fitClientArea();
     centre();
@@ -216,6 +213,22 @@ FormPeer* FormPeer::mainForm() {
 }
 
 void FormPeer::endModalBoxes() { EnumThreadWindows(GetCurrentThreadId(), endOurBox, 0); }
+
+// What lies in a hidden panel is made when the panel first shows, so a
+// window opens without waiting for controls it does not show (a rich edit
+// loads a library of its own). A peer brings in its widget's whole state as
+// it is made, so nothing set meanwhile is lost; the controls of one panel
+// are made together and in order, which keeps their tab order.
+void FormPeer::makeShownControls() {
+    if (!form_) return;
+    for (ui::Control* control : form_->controls()) {
+        if (control->peer()) continue;
+        const ui::Panel* panel = control->parent();
+        if (panel && (!panel->peer() || !panel->showing())) continue;
+        controls_.push_back(makePeer(*this, *control));
+        controls_.back()->start();
+    }
+}
 
 HWND FormPeer::parentWindow(const ui::Control& control) const {
     if (!control.parent()) return hwnd();

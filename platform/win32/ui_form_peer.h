@@ -50,6 +50,8 @@ public:
     // Where a control's window goes: its parent and its place there.
     HWND parentWindow(const ui::Control& control) const;
     RECT placement(const ui::Control& control, int extraHeight) const;
+    // Peers for the controls not yet made whose panels now show.
+    void makeShownControls();
     // Notifications of a child control, reaching the form or a panel.
     bool routeFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The key preview of the loop; true when the key was consumed.
