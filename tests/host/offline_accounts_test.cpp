@@ -231,8 +231,9 @@ TEST(OfflineAccounts, FailedUnloadIsRetriedOnceThenToldByNameAndTriedAgainAtTheE
         m.switchTo("admin");
         EXPECT_EQ(m.loadedUnderOurName(), c.toldAtSwitch);
         ASSERT_EQ(m.errors().size(), c.toldAtSwitch ? 1u : 0u);
-        if (c.toldAtSwitch)
+        if (c.toldAtSwitch) {
             EXPECT_EQ(m.errors()[0].rfind("Реестр пользователя \"buh\" не выгружен в файл профиля: ", 0), 0u);
+        }
         m.w().userCloseRequest();
         int unloads = 0;
         for (const auto& call : m.hiveFiles.calls) unloads += call.rfind("unload ", 0) == 0;
