@@ -21,6 +21,14 @@ namespace {
 constexpr int kClientWidth = 353;
 constexpr int kClientHeight = 264;
 
+// Accounts whose hive is opened from its file: a user who logs on meanwhile
+// gets a temporary profile, so they stand apart.
+constexpr ui::Color kHiveFileColor = 0xA00000;  // dark blue
+const char* const kAccountSelectorHint = "Список локальных \nпользователей системы";
+const char* const kHiveFileHint =
+    "\nРеестр выбранного пользователя открыт из файла его профиля:\n"
+    "вошедший сейчас в систему получит временный профиль";
+
 const char* const kInfobaseListHint =
     "Список информационных баз \n"
     "программы 1С Предприятие 7.7\n"
@@ -54,6 +62,7 @@ MainWindow::MainWindow(Services& services)
       settingsFile_(services.fileStore, services.dialogs,
                     platform::replaceExtension(services.files.executablePath(), ".INI")),
       passwords_(services.protection, settingsFile_, settings_, services.dialogs),
+      hives_(services.registry, services.hiveFiles, services.files),
       shown_(infobaseList),
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
       actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
@@ -66,7 +75,7 @@ MainWindow::MainWindow(Services& services)
         {&reportPanel, {}},
         {&passwordList, {}},
     };
-    accountSelector.setHint("Список локальных \nпользователей системы");
+    accountSelector.setHint(kAccountSelectorHint);
     infobaseList.setHint(kInfobaseListHint);
     infobaseList.popupMenu = &infobaseMenu;
     buildMenus();
@@ -164,7 +173,14 @@ void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
             window.setEnabled(true);
         }
     } endOfRun{*this};
-    action(*this, actionContext_);
+    try {
+        action(*this, actionContext_);
+    } catch (...) {
+        // A hive that could not be unloaded is told before the run's error.
+        tellHiveMessages();
+        throw;
+    }
+    tellHiveMessages();
 }
 
 // ---- Life ----------------------------------------------------------------------
@@ -180,11 +196,13 @@ void MainWindow::start() {
     openListDialog.fileName = saveListDialog.fileName;
 
     accounts_ = buildAccountList(services_.accounts, services_.registry, services_.textRules, currentDomain_);
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
+    hives_.enablePrivileges();
+    if (std::optional<AccountEntry> defaultProfile = hives_.defaultProfile()) accounts_.add(std::move(*defaultProfile));
     accountSelector.setRows(accounts_.names());
     const int own = accounts_.find(currentUser_, services_.textRules);
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
-    for (int i = 0; i < accounts_.size(); ++i)
-        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
 
     startingUp_ = true;
     struct StartUpFlag {
@@ -245,7 +263,14 @@ void MainWindow::closeRequest() {
 
 void MainWindow::destroyed() {
     shown_.clear();
+    shownLease_ = HiveLease();
+    hives_.unloadAll();
     stopProfileHolders(services_.processes, holderPids_);
+    try {
+        tellHiveMessages();
+    } catch (const ui::Closing&) {
+        // The window is closing anyway; the boxes have been seen.
+    }
 }
 
 void MainWindow::editSettings() {
@@ -275,15 +300,29 @@ void MainWindow::showPasswordList() {
 
 // ---- Accounts ------------------------------------------------------------------
 
-bool MainWindow::accountReachable(int account) const {
-    return account == accounts_.find(currentUser_, services_.textRules) ||
-           isReachable(services_.registry, accounts_.at(account), currentUser_);
+HiveSource MainWindow::accountSource(int account) {
+    if (account == accounts_.find(currentUser_, services_.textRules)) return HiveSource::Running;
+    return hives_.sourceOf(accounts_.at(account), currentUser_);
+}
+
+bool MainWindow::accountReachable(int account) { return accountSource(account) != HiveSource::None; }
+
+void MainWindow::refreshSelectorHint() {
+    const int chosen = accountSelector.current();
+    const bool fromFile = chosen >= 0 && chosen < accounts_.size() && accountSource(chosen) == HiveSource::File;
+    accountSelector.setHint(std::string(kAccountSelectorHint) + (fromFile ? kHiveFileHint : ""));
+}
+
+void MainWindow::tellHiveMessages() {
+    for (const std::string& message : hives_.takeMessages()) services_.dialogs.error(message);
 }
 
 void MainWindow::showChosenAccount() {
     shown_.clear();
     const int chosen = accountSelector.current();
     if (chosen >= 0) connectAccount(accountSelector.rowText(chosen), true);
+    refreshSelectorHint();
+    tellHiveMessages();
     if (infobaseList.count() > 0) infobaseList.setCurrent(0);
     if (!startingUp_) infobaseList.setFocus();
     currentRowChanged();
@@ -293,7 +332,11 @@ void MainWindow::showChosenAccount() {
 void MainWindow::drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
     canvas.fillBackground(rect);
     const ui::Color normal = canvas.textColor();
-    if (!accountReachable(row)) canvas.setTextColor(settings_.unreachableColor);
+    const HiveSource source = accountSource(row);
+    if (source == HiveSource::None)
+        canvas.setTextColor(settings_.unreachableColor);
+    else if (source == HiveSource::File)
+        canvas.setTextColor(kHiveFileColor);
     canvas.drawLine(rect, accountSelector.rowText(row));
     canvas.setTextColor(normal);
 }
@@ -314,7 +357,8 @@ void MainWindow::accountSelectorKeyDown(ui::KeyEvent& event) {
 
 void MainWindow::connectAccount(const std::string& name, bool showList) {
     const int index = accounts_.find(name, services_.textRules);
-    if (index >= 0)
+    // The password is the last way, for an account reached no other way.
+    if (index >= 0 && hives_.sourceOf(accounts_.at(index), currentUser_) == HiveSource::None)
         AccountConnector{ConnectionParts{*this, passwordPrompt, connectNotice, services_.loop, services_.dialogs,
                                          services_.registry, services_.processes, services_.files, passwords_,
                                          holderPids_}}
@@ -323,12 +367,18 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 }
 
 void MainWindow::readList(const std::string& name) {
+    // The list shown before lets go of its hive only once the new one holds
+    // its own, so a hive shown again is not unloaded and loaded anew.
+    const HiveLease previous = std::move(shownLease_);
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
     unreadValues_.clear();
+    std::optional<ReachedAccount> reached = hives_.reach(accounts_.at(index), currentUser_);
+    if (reached) shownLease_ = std::move(reached->lease);
     TitlesRead read;
     try {
-        read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+        read = readTitles(services_.registry, services_.textRules,
+                          reached ? std::optional<AccountRoot>(reached->root) : std::nullopt);
     } catch (const platform::PlatformError& error) {
         // The list stays empty, and the switch goes on so that the status
         // line and the path line say so. At start-up the box waits for the
@@ -429,12 +479,15 @@ void MainWindow::updateStatusLine() { statusLine.setText(shown_.statusText()); }
 
 // ---- The window's side of the actions ------------------------------------------
 
-std::optional<AccountRoot> MainWindow::reach(const std::string& account) {
+std::optional<ReachedAccount> MainWindow::reach(const std::string& account) {
+    // A hive the step before could not unload is told before this account.
+    tellHiveMessages();
     const int index = accounts_.find(account, services_.textRules);
     if (index < 0) return std::nullopt;
     connectAccount(account, false);
-    if (!accountReachable(index)) return std::nullopt;
-    return accountRootOf(accounts_.at(index), currentUser_);
+    std::optional<ReachedAccount> reached = hives_.reach(accounts_.at(index), currentUser_);
+    tellHiveMessages();
+    return reached;
 }
 
 void MainWindow::working(const std::string& account, int position, int total) {

@@ -10,6 +10,7 @@
 #include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/http.h"
+#include "platform/hive_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
@@ -35,6 +36,7 @@ std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
 std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
+std::unique_ptr<HiveFiles> makeHiveFiles();
 std::unique_ptr<SignatureCheck> makeSignatureCheck();  // CNG
 std::unique_ptr<UpdateFiles> makeUpdateFiles();
 std::unique_ptr<FileTree> makeFileTree();
