@@ -11,6 +11,7 @@ namespace tilvar::testing {
 // What a user does and sees on the way through an action: the users panel
 // ticked and accepted, the report read and closed.
 struct ActionSteps {
+    explicit ActionSteps(Machine& m) : machine(m) {}
     Machine& machine;
     std::string reportSentence;
     std::vector<std::vector<std::string>> reportRows;

@@ -99,7 +99,7 @@ TEST(Restore, EachTickedAccountGetsItsOwnFirstSection) {
     EXPECT_EQ(m.dialogs.dialogsShown[0].defaultExt, "ibs");
     EXPECT_EQ(m.dialogs.dialogsShown[0].fileName, "Bases.ib");
     EXPECT_FALSE(m.dialogs.dialogsShown[0].fileMustExist);
-    EXPECT_EQ(m.w().settingsFile().readText("Setup", "FileName").value_or("?"), kList);
+    EXPECT_EQ(m.w().settingsFile().read().readText("Setup", "FileName").value_or("?"), kList);
 }
 
 TEST(Restore, OnlyTheTickedAccountsChange) {
