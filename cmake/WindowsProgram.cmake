@@ -14,7 +14,8 @@ add_custom_command(OUTPUT "${TILVAR_STAMP_TOOL}"
 add_custom_target(tilvar_stamp_tool DEPENDS "${TILVAR_STAMP_TOOL}")
 
 # A Windows program of the product: version resource, application manifest,
-# GUI subsystem and static linking, so that nothing has to ship beside it.
+# GUI subsystem and static linking, so that nothing has to ship beside it;
+# a release build is stripped and keeps only the code it calls.
 function(tilvar_windows_program target)
   cmake_parse_arguments(P "" "FILE_NAME;DESCRIPTION" "SOURCES;LIBRARIES" ${ARGN})
   set(TILVAR_FILE_NAME "${P_FILE_NAME}")
@@ -27,7 +28,7 @@ function(tilvar_windows_program target)
   get_filename_component(ext "${P_FILE_NAME}" EXT)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME "${base}" SUFFIX "${ext}")
   target_link_libraries(${target} PRIVATE ${P_LIBRARIES})
-  target_link_options(${target} PRIVATE -static -municode)
+  target_link_options(${target} PRIVATE -static -municode $<$<CONFIG:Release>:-s -Wl,--gc-sections>)
   add_dependencies(${target} tilvar_stamp_tool)
   add_custom_command(TARGET ${target} POST_BUILD COMMAND "${TILVAR_STAMP_TOOL}" "$<TARGET_FILE:${target}>" VERBATIM)
 endfunction()

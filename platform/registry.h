@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ public:
     // Data of a plain or expandable string value, unexpanded. Throws
     // PlatformError naming the value when it is missing or not a string.
     virtual std::string readString(const std::string& name) = 0;
+
+    // Read by position, so that several threads can share out one key:
+    // how many values it holds, and the values from position `first` on as
+    // stringValues() gives them, at most `count` (fewer where the key ends).
+    // One key may be read so by several threads at once.
+    virtual std::size_t valueCount() = 0;
+    virtual std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) = 0;
 };
 
 // A key opened for changing its values; closed when the object goes.

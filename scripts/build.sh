@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every preset: the x86_64 Windows programs, the i686 ones (built to
-# prove they compile; nothing runs them) and the host tests.
+# Builds every preset: the x86_64 Windows programs, the i686 ones and the
+# host tests, which run both sets of programs under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and starts Tilvar under Wine on a demo prefix whose
-# account has a few infobases, some of them with missing folders. With a
-# display Tilvar runs in the foreground; without one it runs on a private
-# X server long enough for a screenshot.
+# Builds everything and starts Tilvar as shipped (the stripped release build
+# in build/windows/bin) under Wine on a demo prefix whose account has a few
+# infobases, some of them with missing folders. With a display Tilvar runs
+# in the foreground; without one it runs on a private X server long enough
+# for a screenshot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -6,12 +6,12 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ googletest
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
-  wine wine64
+  wine wine64 wine32:i386
   xvfb xdotool imagemagick x11-utils
   locales
   fonts-wine fonts-dejavu-core fonts-liberation
   zlib1g-dev libz-mingw-w64-dev libssl-dev
-  zip unzip p7zip-full python3 openssl clang libclang-rt-dev
+  zip unzip p7zip-full python3 curl openssl clang libclang-rt-dev
 )
 
 missing=()
@@ -28,6 +28,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   log=$(mktemp)
   trap 'rm -f "$log"' EXIT
+  # The i686 programs run on Wine's 32-bit half, which comes from the i386
+  # architecture.
+  if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
   if ! { apt-get update -q && apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
     cat "$log" >&2
     echo "setup.sh: installing ${missing[*]} failed" >&2

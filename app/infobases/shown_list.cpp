@@ -8,15 +8,16 @@ void ShownList::clear() {
     paths_.clear();
 }
 
-void ShownList::load(const std::vector<InfobaseEntry>& entries) {
+void ShownList::load(std::vector<InfobaseEntry> entries) {
     std::vector<std::string> titles;
     titles.reserve(entries.size());
     paths_.clear();
     paths_.reserve(entries.size());
-    for (const auto& entry : entries) {
-        titles.push_back(entry.title);
-        paths_.push_back(entry.path);
+    for (auto& entry : entries) {
+        titles.push_back(std::move(entry.title));
+        paths_.push_back(std::move(entry.path));
     }
+    entries = {};
     ++generation_;
     rows_.setRows(std::move(titles));
 }

@@ -16,8 +16,9 @@ public:
     explicit ShownList(ui::CheckList& rows) : rows_(rows) {}
 
     void clear();
-    // Replaces rows and paths as a whole.
-    void load(const std::vector<InfobaseEntry>& entries);
+    // Replaces rows and paths as a whole, taking the texts over rather than
+    // copying them: a list of 100,000 entries is held once.
+    void load(std::vector<InfobaseEntry> entries);
 
     int count() const { return rows_.count(); }
     int marked() const { return rows_.checkedCount(); }

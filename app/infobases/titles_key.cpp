@@ -1,7 +1,10 @@
 #include "titles_key.h"
 
 #include <algorithm>
+#include <thread>
 
+#include "platform/parallel_runs.h"
+#include "platform/registry_read.h"
 
 namespace tilvar {
 
@@ -13,7 +16,7 @@ std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::str
 }
 
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root) {
+                      const std::optional<AccountRoot>& root, unsigned threads) {
     TitlesRead read;
     if (!root) return read;
     auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
@@ -22,14 +25,23 @@ TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& r
         std::string sortKey;
         InfobaseEntry entry;
     };
+    if (threads == 0) threads = platform::readerThreads(key->valueCount(), std::thread::hardware_concurrency());
     std::vector<Row> rows;
-    for (auto& value : key->stringValues()) {
-        if (!value.data) {
-            read.errors.push_back(std::move(value.error));
-            continue;
+    {
+        std::vector<platform::StringValue> values = platform::readStringValues(*key, threads);
+        rows.reserve(values.size());
+        for (auto& value : values) {
+            if (!value.data) {
+                read.errors.push_back(std::move(value.error));
+                continue;
+            }
+            rows.push_back({{}, {std::move(*value.data), std::move(value.name)}});
         }
-        rows.push_back({rules.sortKey(*value.data), {std::move(*value.data), std::move(value.name)}});
     }
+    // A sort key is a call into the system for each title: shared out too.
+    platform::forEachRun(rows.size(), threads, [&](unsigned, std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) rows[i].sortKey = rules.sortKey(rows[i].entry.title);
+    });
     // Equal titles keep the registry's order.
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.sortKey < b.sortKey; });
     read.entries.reserve(rows.size());

@@ -38,7 +38,9 @@ struct TitlesRead {
 // or read otherwise throws PlatformError, as an empty list would pass for
 // the account's. A value that is not a string is left out and named in
 // `errors`, so rows and paths stay parallel.
+// A large key is read by several threads, as many as its size and the
+// machine's processors call for unless `threads` says how many.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root);
+                      const std::optional<AccountRoot>& root, unsigned threads = 0);
 
 }  // namespace tilvar

@@ -325,7 +325,7 @@ void MainWindow::readList(const std::string& name) {
         services_.dialogs.error(error.what());
         return;
     }
-    shown_.load(read.entries);
+    shown_.load(std::move(read.entries));
     if (!read.errors.empty()) {
         std::string text;
         for (const auto& error : read.errors) text += (text.empty() ? "" : "\r\n") + error;

@@ -3,6 +3,8 @@
 #include "platform/error.h"
 #include "platform/headless/folding_text_rules.h"
 
+#include <limits>
+
 namespace platform::headless {
 
 namespace {
@@ -22,8 +24,17 @@ public:
     }
 
     std::vector<StringValue> stringValues() override {
+        return stringValuesAt(0, std::numeric_limits<std::size_t>::max());
+    }
+
+    std::size_t valueCount() override { return key().values.size(); }
+
+    std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
         std::vector<StringValue> values;
-        for (const auto& value : key().values) {
+        const MemoryRegistry::Key& current = key();
+        for (std::size_t position = first; position < current.values.size() && position - first < count; ++position) {
+            if (registry_.beforeRead) registry_.beforeRead(position);
+            const auto& value = current.values[position];
             if (value.type == MemoryRegistry::Type::Dword)
                 values.push_back({value.name, std::nullopt, "Неверный тип данных значения \"" + value.name + "\""});
             else

@@ -36,6 +36,10 @@ public:
     // Null when the key does not exist.
     const Key* find(Hive hive, const std::string& path) const;
     int opens() const { return opens_; }
+    // Called on the reading thread just before a pass over the values reads
+    // the one at this position: a test changes it there, as another
+    // program would while the key is read.
+    std::function<void(std::size_t position)> beforeRead;
     // Removes one value; false when there was none.
     bool removeValue(Hive hive, const std::string& path, const std::string& name);
 

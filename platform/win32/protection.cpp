@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/system_library.h"
 
 namespace platform::win32 {
 
@@ -63,7 +64,8 @@ public:
         DATA_BLOB input = blobOf(secret);
         DATA_BLOB entropy = blobOf(entropy_);
         OutputBlob output(false);
-        if (!CryptProtectData(&input, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
+        static const auto cryptProtect = systemFunction<decltype(CryptProtectData)>(L"crypt32.dll", "CryptProtectData");
+        if (!cryptProtect(&input, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
             return {};
         return output.bytes();
     }
@@ -72,7 +74,9 @@ public:
         DATA_BLOB input = blobOf(blob);
         DATA_BLOB entropy = blobOf(entropy_);
         OutputBlob output(true);
-        if (!CryptUnprotectData(&input, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
+        static const auto cryptUnprotect =
+            systemFunction<decltype(CryptUnprotectData)>(L"crypt32.dll", "CryptUnprotectData");
+        if (!cryptUnprotect(&input, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output.blob))
             return std::nullopt;
         return output.bytes();
     }

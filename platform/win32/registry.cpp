@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <limits>
 
 namespace platform::win32 {
 
@@ -33,6 +34,19 @@ public:
     explicit Win32KeyOf(Key key) : key_(std::move(key)) {}
 
     std::vector<StringValue> stringValues() override {
+        return stringValuesAt(0, std::numeric_limits<std::size_t>::max());
+    }
+
+    std::size_t valueCount() override {
+        DWORD count = 0;
+        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, &count, nullptr, nullptr, nullptr, nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status));
+        return count;
+    }
+
+    std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
         DWORD longestName = 0, longestData = 0;
         if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                                     nullptr, nullptr, &longestName, &longestData, nullptr, nullptr);
@@ -42,13 +56,15 @@ public:
         std::wstring name(longestName + 1, L'\0');
         // Room for an odd byte count as well.
         std::wstring data(longestData / sizeof(wchar_t) + 2, L'\0');
-        for (DWORD index = 0;;) {
+        // Windows numbers a key's values with a DWORD.
+        if (first > MAXDWORD) return values;
+        for (auto index = static_cast<DWORD>(first); index - first < count;) {
             DWORD nameLength = static_cast<DWORD>(name.size());
             DWORD bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
             DWORD type = REG_NONE;
             const LSTATUS status = RegEnumValueW(key_.get(), index, name.data(), &nameLength, nullptr, &type,
                                                  reinterpret_cast<BYTE*>(data.data()), &bytes);
-            if (status == ERROR_NO_MORE_ITEMS) return values;
+            if (status == ERROR_NO_MORE_ITEMS) break;
             if (status == ERROR_MORE_DATA) {
                 // Someone wrote a longer name or value since the key was measured.
                 name.resize(name.size() * 2);
@@ -64,6 +80,7 @@ public:
             values.push_back(std::move(value));
             ++index;
         }
+        return values;
     }
 
     std::vector<std::string> valueNames() override {

@@ -1,5 +1,6 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
+#include "platform/win32/system_library.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -8,15 +9,21 @@ namespace platform::win32 {
 
 namespace {
 
+// The shell library is large and nothing before the first window needs it.
+decltype(ShellExecuteW)* shellExecute() {
+    static const auto function = systemFunction<decltype(ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    return function;
+}
+
 class Win32Shell : public Shell {
 public:
     void openHidden(const std::string& program, const std::string& parameters) override {
-        ShellExecuteW(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
+        shellExecute()(nullptr, L"open", widen(program).c_str(), widen(parameters).c_str(), nullptr, SW_HIDE);
     }
 
     void openAddress(const std::string& address, bool activate) override {
-        ShellExecuteW(nullptr, L"open", widen(address).c_str(), nullptr, nullptr,
-                      activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+        shellExecute()(nullptr, L"open", widen(address).c_str(), nullptr, nullptr,
+                       activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     }
 };
 

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/error.h"
 #include "platform/text.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/ui_canvas.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"
@@ -43,7 +45,7 @@ class LabelPeer final : public ControlPeer {
 public:
     LabelPeer(FormPeer& owner, ui::Label& label)
         : ControlPeer(owner, label,
-                      {L"Static", labelStyle(label), 0,
+                      {L"Static", labelStyle(label), label.style.raised ? WS_EX_DLGMODALFRAME : 0U,
                        label.style.bold ? FontRole::Bold : FontRole::Normal}),
           label_(label) {
         makeOwnFont();
@@ -236,11 +238,17 @@ private:
 
 // ---- Rich text -------------------------------------------------------------
 
-// The newest rich edit there is; the library stays loaded for the process.
+// The newest rich edit there is, loaded when the first rich text box is made.
 const wchar_t* richEditClass() {
-    static const wchar_t* const name = LoadLibraryW(L"Msftedit.dll") ? MSFTEDIT_CLASS
-                                       : LoadLibraryW(L"riched20.dll") ? RICHEDIT_CLASSW
-                                                                        : nullptr;
+    static const wchar_t* const name = []() -> const wchar_t* {
+        try {
+            systemLibrary(L"Msftedit.dll");
+            return MSFTEDIT_CLASS;
+        } catch (const PlatformError&) {
+            systemLibrary(L"riched20.dll");
+            return RICHEDIT_CLASSW;
+        }
+    }();
     return name;
 }
 
@@ -358,6 +366,27 @@ private:
     FontHandle ownFont_;
 };
 
+// ---- Progress bar ----------------------------------------------------------
+
+class ProgressBarPeer final : public ControlPeer {
+public:
+    ProgressBarPeer(FormPeer& owner, ui::ProgressBar& bar)
+        : ControlPeer(owner, bar, {PROGRESS_CLASSW, PBS_SMOOTH}), bar_(bar) {
+        SendMessageW(hwnd(), PBM_SETRANGE32, 0, 100);
+        showPosition();
+    }
+
+protected:
+    void updateOwn(ui::Aspect aspect, int) override {
+        if (aspect == ui::Aspect::Current) showPosition();
+    }
+
+private:
+    void showPosition() const { SendMessageW(hwnd(), PBM_SETPOS, static_cast<WPARAM>(bar_.position()), 0); }
+
+    ui::ProgressBar& bar_;
+};
+
 }  // namespace
 
 std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& control) {
@@ -371,6 +400,8 @@ std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& contro
             return std::make_unique<StatusBarPeer>(owner, static_cast<ui::StatusBar&>(control));
         case ui::Kind::RichText:
             return std::make_unique<RichTextPeer>(owner, static_cast<ui::RichText&>(control));
+        case ui::Kind::ProgressBar:
+            return std::make_unique<ProgressBarPeer>(owner, static_cast<ui::ProgressBar&>(control));
         default: break;
     }
     throw std::logic_error("no simple peer for this kind of control");

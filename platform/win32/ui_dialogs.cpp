@@ -5,6 +5,7 @@
 
 #include "platform/text.h"
 #include "platform/win32/backends.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/ui_form_peer.h"
 
 namespace platform::win32 {
@@ -75,8 +76,10 @@ private:
         dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
                        (save || !state.fileMustExist ? 0 : OFN_FILEMUSTEXIST);
 
+        static const auto saveName = systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
+        static const auto openName = systemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");
         const Win32Loop::ModalScope scope(loop_);
-        const BOOL chosen = save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+        const BOOL chosen = save ? saveName(&dialog) : openName(&dialog);
         scope.end();
         if (!chosen) return {};
         state.fileName = narrow(file.data());

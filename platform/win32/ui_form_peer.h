@@ -50,6 +50,8 @@ public:
     // Where a control's window goes: its parent and its place there.
     HWND parentWindow(const ui::Control& control) const;
     RECT placement(const ui::Control& control, int extraHeight) const;
+    // Peers for the controls not yet made whose panels now show.
+    void makeShownControls();
     // Notifications of a child control, reaching the form or a panel.
     bool routeFromChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     // The key preview of the loop; true when the key was consumed.
@@ -92,6 +94,7 @@ private:
     void windowGone(HWND window);
     void fitClientArea();
     void centre();
+    void place();
     void rescale(int dpi);
     void activated();
     bool showCursor() const;
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<Tooltip> tooltip_;
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<ControlPeer>> controls_;
+    std::vector<std::unique_ptr<ui::Peer>> timers_;
     int busy_ = 1;  // held by realize until the form is shown
     bool destroying_ = false, gone_ = false;
 };

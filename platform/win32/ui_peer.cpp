@@ -88,6 +88,7 @@ void ControlPeer::update(ui::Aspect aspect, int index) {
     switch (aspect) {
         case ui::Aspect::Visible:
             if (!control_->visible()) giveUpFocus();
+            else if (control_->kind() == ui::Kind::Panel) owner_.makeShownControls();
             ShowWindow(hwnd(), control_->visible() ? SW_SHOWNA : SW_HIDE);
             return;
         case ui::Aspect::Enabled:

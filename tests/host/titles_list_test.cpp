@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/infobases/titles_key.h"
 #include "app_fixture.h"
 #include "platform/error.h"
@@ -70,6 +72,41 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
     EXPECT_EQ(titles(read), (std::vector<std::string>{"a=C:\\A\\", "b=C:\\B\\"}));
     ASSERT_EQ(read.errors.size(), 1u);
     EXPECT_NE(read.errors[0].find("C:\\Odd\\"), std::string::npos);
+}
+
+// The list read by several threads is the list read by one: the same rows
+// in the same order, titles equal but for letter case kept in the key's
+// order, each non-string value named once, a value rewritten longer while
+// the key is read taken whole.
+TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
+    const auto fill = [](Machine& m) {
+        for (int i = 0; i < 300; ++i) {
+            const std::string n = std::to_string(i);
+            if (i % 7 == 3)
+                m.registry.setValue(Hive::CurrentUser, kTitles, "C:\\Odd" + n + "\\", n,
+                                    platform::headless::MemoryRegistry::Type::Dword);
+            else
+                m.title(Hive::CurrentUser, "", "C:\\1C\\" + n + "\\",
+                        i % 3 == 0 ? "Склад" : i % 3 == 1 ? "СКЛАД" : "база " + std::to_string(i % 11));
+        }
+        m.registry.beforeRead = [&m](std::size_t position) {
+            if (position == 151) m.title(Hive::CurrentUser, "", "C:\\1C\\151\\", "Склад " + std::string(3000, 'x'));
+        };
+    };
+    Machine single;
+    fill(single);
+    const TitlesRead expected = readTitles(single.registry, single.rules, kOwn, 1);
+    ASSERT_EQ(expected.entries.size() + expected.errors.size(), 300u);
+    ASSERT_TRUE(std::any_of(expected.entries.begin(), expected.entries.end(),
+                            [](const InfobaseEntry& e) { return e.path == "C:\\1C\\151\\" && e.title.size() > 3000; }));
+    for (unsigned threads : {2u, 3u, 8u, 0u}) {
+        SCOPED_TRACE(threads);
+        Machine m;
+        fill(m);
+        const TitlesRead read = readTitles(m.registry, m.rules, kOwn, threads);
+        EXPECT_EQ(titles(read), titles(expected));
+        EXPECT_EQ(read.errors, expected.errors);
+    }
 }
 
 TEST(AccountRoot, OwnAccountByExactNameOthersByTheirLoadedHive) {

@@ -2,6 +2,7 @@
 
 #include "peers.h"
 #include "platform/error.h"
+#include "platform/registry_read.h"
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
@@ -173,6 +174,28 @@ TEST_F(RegistryTest, OnePassGivesWhatNamesAndSingleReadsGive) {
             EXPECT_EQ(values[i].error, error.what());
         }
     }
+}
+
+// Runs by position, on one thread or shared out, join up to the one pass.
+TEST_F(RegistryTest, RunsByPositionJoinUpToOnePass) {
+    for (int i = 0; i < 30; ++i) setString(L"C:\\База" + std::to_wstring(i) + L"\\", std::wstring(i * 40, L'ж'));
+    const DWORD number = 7;
+    setRaw(L"Число", REG_DWORD, &number, sizeof number);
+    const auto text = [](const std::vector<platform::StringValue>& values) {
+        std::vector<std::string> out;
+        for (const auto& value : values) out.push_back(value.name + "|" + value.data.value_or("!" + value.error));
+        return out;
+    };
+
+    const auto key = open();
+    ASSERT_NE(key, nullptr);
+    const auto expected = text(key->stringValues());
+    ASSERT_EQ(key->valueCount(), 31u);
+    auto joined = text(key->stringValuesAt(0, 13));
+    for (const auto& line : text(key->stringValuesAt(13, 100))) joined.push_back(line);
+    EXPECT_EQ(joined, expected);
+    EXPECT_TRUE(key->stringValuesAt(31, 1).empty());
+    for (unsigned threads : {2u, 4u, 8u}) EXPECT_EQ(text(platform::readStringValues(*key, threads)), expected);
 }
 
 TEST_F(RegistryTest, EmptyKeyHasNoNames) {

@@ -258,4 +258,34 @@ TEST_F(FormTest, AModalDialogDisablesItsOwnerUntilItCloses) {
     EXPECT_EQ(GetActiveWindow(), hwndOf(form));
 }
 
+// A hidden panel's controls get their windows when the panel first shows,
+// with what was set on them meanwhile and in their own order; a panel still
+// hidden inside it waits for its own showing.
+TEST_F(UiTest, HiddenPanelsMakeTheirControlsWhenFirstShown) {
+    struct PanelForm : ui::Form {
+        PanelForm() : ui::Form("Тильвар: панели", 300, 200) {}
+        ui::Panel overlay{*this, nullptr, {10, 10, 250, 150}};
+        ui::RichText list{*this, &overlay, {5, 5, 200, 60}};
+        ui::Button close{*this, &overlay, {5, 70, 80, 25}, "Закрыть"};
+        ui::Panel inner{*this, &overlay, {5, 100, 200, 40}};
+        ui::Button innerButton{*this, &inner, {5, 5, 80, 25}, "Внутри"};
+    } form;
+    realize(form);
+    ASSERT_NE(hwndOf(form.overlay), nullptr);
+    EXPECT_EQ(hwndOf(form.list), nullptr);
+    form.list.setText("root     Пароль");
+
+    form.overlay.show();
+    const HWND list = hwndOf(form.list);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(platform::narrow(windowText(list)), "root     Пароль");
+    EXPECT_EQ(GetWindow(list, GW_HWNDNEXT), hwndOf(form.close));
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(hwndOf(form.innerButton), nullptr);
+
+    form.inner.show();
+    ASSERT_NE(hwndOf(form.innerButton), nullptr);
+    EXPECT_EQ(GetParent(hwndOf(form.innerButton)), hwndOf(form.inner));
+}
+
 }  // namespace

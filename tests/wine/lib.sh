@@ -8,7 +8,8 @@
 #
 # Environment (ctest sets them; the defaults suit a manual run):
 #   TILVAR_SOURCE_DIR   the source tree
-#   TILVAR_WINDOWS_BIN  the built Windows programs (build/windows/bin)
+#   TILVAR_WINDOWS_BIN  the built Windows programs (build/windows/bin, or
+#                       build/windows-x86/bin for the i686 ones)
 #   TILVAR_WORK         this test's work folder
 #   TILVAR_SCREENSHOTS  where screenshots go (build/screenshots)
 #   TILVAR_WINE_CACHE   where the fresh template prefix is kept
@@ -27,6 +28,12 @@ TILVAR_TITLES_KEY='HKCU\Software\1C\1Cv7\7.7\Titles'
 mkdir -p "$TILVAR_WORK"
 
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Once Wine's 32-bit half is installed, Debian's `wine` starts the 32-bit
+# loader, and `wine reg` is then the 32-bit tool, which sees HKLM\SOFTWARE
+# through the 32-bit view. The 64-bit loader keeps the 64-bit tools and still
+# hands i686 programs to the 32-bit half.
+export WINELOADER=/usr/lib/wine/wine64
+wine() { "$WINELOADER" "$@"; }
 # A UTF-8 locale, so that Cyrillic arguments reach Windows programs intact,
 # and the Russian one, so that the ANSI code page is 1251 as on the target
 # machines. setup.sh generates it.
@@ -143,7 +150,7 @@ trap 'exit 130' INT TERM
 # --- prefixes ----------------------------------------------------------------
 
 # Bump when the template's recipe changes, so stale caches are rebuilt.
-TILVAR_TEMPLATE_RECIPE=3
+TILVAR_TEMPLATE_RECIPE=4
 
 # Makes the cached fresh prefix for this Wine version if it is not there.
 # wineboot costs tens of seconds; a copy of the template costs about two.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/infobases/titles_key.h"
+#include "platform/registry_read.h"
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 
@@ -36,6 +37,14 @@ int wmain() {
         const double readMs = std::chrono::duration<double, std::milli>(Clock::now() - reading).count();
         std::printf("registry: %6d values written in %8.1f ms, read and sorted in %8.1f ms (%zu rows)\n", n, seedMs,
                     readMs, read.entries.size());
+        // The bare read, shared out over more and more threads.
+        const auto titles = registry->openForRead(platform::Hive::CurrentUser, tilvar::titlesKeyOf(account));
+        for (unsigned threads : {1u, 2u, 4u, 8u, 16u}) {
+            const auto start = Clock::now();
+            const auto values = platform::readStringValues(*titles, threads);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            std::printf("          %6zu values read by %2u threads in %8.1f ms\n", values.size(), threads, ms);
+        }
         RegDeleteTreeW(HKEY_CURRENT_USER, root.c_str());
     }
     return 0;
