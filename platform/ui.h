@@ -560,6 +560,7 @@ struct FileDialogState {
     std::string fileName;
     std::string filter;      // "*.ib|*.ib"
     std::string defaultExt;  // without the dot
+    bool fileMustExist = true;  // open dialogs: refuse a name typed that names no file
 };
 
 // Boxes and common dialogs, all captioned with the application's title.

@@ -4,6 +4,51 @@
 
 namespace tilvar {
 
+namespace {
+
+// Hands out the file's lines one at a time.
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : rest_(bytes) {}
+    bool atEnd() const { return ended_; }
+    // The next line without its line end; empty once the file has ended.
+    std::string_view next() {
+        if (rest_.empty()) {
+            ended_ = true;
+            return {};
+        }
+        const std::size_t end = rest_.find('\n');
+        std::string_view line = rest_.substr(0, end);
+        rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end + 1);
+        if (!line.empty() && line.back() == '\r' && end != std::string_view::npos) line.remove_suffix(1);
+        return line;
+    }
+
+private:
+    std::string_view rest_;
+    bool ended_ = false;
+};
+
+}  // namespace
+
+std::vector<InfobaseEntry> listFileSection(std::string_view bytes, const std::string& accountName) {
+    // The header is compared as the file holds it, so a name Windows-1251
+    // cannot spell never matches.
+    const std::optional<std::string> header = platform::toCp1251("*" + accountName);
+    std::vector<InfobaseEntry> entries;
+    if (!header) return entries;
+    LineReader lines(bytes);
+    while (lines.next() != *header)
+        if (lines.atEnd()) return entries;
+    for (;;) {
+        const std::string_view path = lines.next();
+        if (lines.atEnd() || path.starts_with('*')) break;
+        const std::string_view title = lines.next();
+        entries.push_back({platform::fromCp1251(title), platform::fromCp1251(path)});
+    }
+    return entries;
+}
+
 void ListFileWriter::section(const std::string& accountName) { line("*" + accountName); }
 
 void ListFileWriter::entry(const std::string& path, const std::string& title) {

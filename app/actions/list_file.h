@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "app/infobases/titles_key.h"
 #include "platform/error.h"
 #include "platform/file_store.h"
 
@@ -30,5 +33,13 @@ private:
     void line(const std::string& text);
     platform::Replacement& file_;
 };
+
+// The entries of the first section of a list file headed "*" and the
+// account's name (letter case included), pairs with an empty field among
+// them; none when the file has no such section. A section ends at the next
+// line that begins with "*" where a path is expected, or at the end of the
+// file; a path line with nothing after it gives an empty title. Lines end
+// at LF, a CR before it dropped; the bytes are read as Windows-1251.
+std::vector<InfobaseEntry> listFileSection(std::string_view bytes, const std::string& accountName);
 
 }  // namespace tilvar

@@ -11,12 +11,12 @@ std::string folderToStore(std::string folder) {
     return folder;
 }
 
-void rememberChoice(const ActionContext& context, const std::string& chosen) {
-    if (context.settingsFile.write("Setup", "InitialDir", folderToStore(context.saveListDialog.initialDir)))
+}  // namespace
+
+void rememberListFile(const ActionContext& context, const ui::FileDialogState& dialog, const std::string& chosen) {
+    if (context.settingsFile.write("Setup", "InitialDir", folderToStore(dialog.initialDir)))
         context.settingsFile.write("Setup", "FileName", chosen);
 }
-
-}  // namespace
 
 void saveAccount(const AccountTarget& account, const std::vector<std::string>& titles,
                  const std::vector<std::string>& paths, const platform::TextRules& rules, ListFileWriter& file,
@@ -39,7 +39,7 @@ void saveMarked(ActionHost& host, const ActionContext& context) {
     if (accounts.empty()) return;
     const std::string chosen = context.dialogs.saveFile(context.saveListDialog);
     if (chosen.empty()) return;
-    rememberChoice(context, chosen);
+    rememberListFile(context, context.saveListDialog, chosen);
     if (context.files.fileExists(chosen) &&
         !context.dialogs.question("Файл " + chosen + " существует, перезаписать?"))
         return;

@@ -14,6 +14,10 @@ void saveAccount(const AccountTarget& account, const std::vector<std::string>& t
                  const std::vector<std::string>& paths, const platform::TextRules& rules, ListFileWriter& file,
                  Report& report);
 
+// The folder the list dialogs started in and the file chosen, kept in the
+// settings file for the next start.
+void rememberListFile(const ActionContext& context, const ui::FileDialogState& dialog, const std::string& chosen);
+
 // Save: the marked entries of the shown account, and the entries of every
 // chosen account that share a title or a path with them, into a list file
 // the user names. An existing file is replaced only once the new one is

@@ -4,7 +4,9 @@
 
 #include "app/accounts/account_root.h"
 #include "app/actions/delete.h"
+#include "app/actions/restore.h"
 #include "app/actions/save.h"
+#include "app/actions/transfer.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
 #include "app/shell/about_window.h"
@@ -137,12 +139,12 @@ std::function<void()> MainWindow::handlerOf(Command command) {
     switch (command) {
         case Command::Exit: return [this] { closeRequest(); };
         case Command::Save: return [this] { runAction(saveMarked); };
+        case Command::Restore: return [this] { runAction(restoreFromFile); };
+        case Command::Transfer: return [this] { runAction(transferMarked); };
         case Command::Delete: return [this] { runAction(deleteMarked); };
         case Command::Setup: return [this] { editSettings(); };
         case Command::About: return [this] { showAbout(*this, services_); };
         case Command::Help: return [this] { showHelp(*this, services_); };
-        case Command::Restore:
-        case Command::Transfer:
         case Command::Add:
         case Command::Edit:
             return {};
@@ -192,8 +194,9 @@ void MainWindow::start() {
     settings_ = readSettings(stored);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
-    openListDialog.initialDir = saveListDialog.initialDir;
-    openListDialog.fileName = saveListDialog.fileName;
+    openListDialog = saveListDialog;
+    // A name that is not there is Restore's own error to report.
+    openListDialog.fileMustExist = false;
 
     accounts_ = buildAccountList(services_.accounts, services_.registry, services_.textRules, currentDomain_);
     for (int i = 0; i < accounts_.size(); ++i)

@@ -74,7 +74,7 @@ private:
         dialog.lpstrDefExt = orNull(defaultExt);
         // No title of our own: the system's "Save As" / "Open" says what the dialog is for.
         dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
-                       (save ? 0 : OFN_FILEMUSTEXIST);
+                       (save || !state.fileMustExist ? 0 : OFN_FILEMUSTEXIST);
 
         static const auto saveName = systemFunction<decltype(GetSaveFileNameW)>(L"comdlg32.dll", "GetSaveFileNameW");
         static const auto openName = systemFunction<decltype(GetOpenFileNameW)>(L"comdlg32.dll", "GetOpenFileNameW");

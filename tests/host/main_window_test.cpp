@@ -201,9 +201,10 @@ TEST(MainWindow, ClicksOnTheBackgroundAndItsLabelsHideEveryOverlay) {
 TEST(MainWindow, MenuHoldsEveryCommandAndThoseStillToComeAreDisabled) {
     Office m;
     MainWindow& w = m.start();
-    for (Command command : {Command::Save, Command::Delete, Command::Setup, Command::Exit, Command::About, Command::Help})
+    for (Command command : {Command::Save, Command::Restore, Command::Transfer, Command::Delete, Command::Setup,
+                            Command::Exit, Command::About, Command::Help})
         EXPECT_TRUE(w.menu.find(id(command))->enabled) << id(command);
-    for (Command command : {Command::Restore, Command::Transfer, Command::Add, Command::Edit}) {
+    for (Command command : {Command::Add, Command::Edit}) {
         ASSERT_NE(w.menu.find(id(command)), nullptr) << id(command);
         EXPECT_FALSE(w.menu.find(id(command))->enabled) << id(command);
     }

@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "app/actions/account_run.h"
+
+namespace tilvar {
+
+// What the merge may change in an account that already has the entry's
+// title or path.
+struct MergeLimits {
+    bool keepTitles = false;  // a path the account has keeps its title
+    bool keepPaths = false;   // a title the account has stays at its path
+};
+
+// Merges entries into one account's list, the rule Restore, Transfer and
+// Add share. Whether an entry is passed over is decided by the list as it
+// was loaded for the account; the rest sees what earlier merges wrote.
+// The Titles key is read once, on the first write, and an index of its
+// titles is kept up to date, so each entry costs the same however long
+// the list.
+class AccountMerge {
+public:
+    AccountMerge(platform::Registry& registry, const platform::TextRules& rules, const AccountTarget& account,
+                 MergeLimits limits);
+    ~AccountMerge();
+
+    // Writes path = title unless the loaded list has both the title and the
+    // path (letter case aside, not necessarily in one entry), or the limits
+    // keep what the account has. A written entry gets its infobase key when
+    // it has none (if its title names one), takes the place of every value carrying exactly this
+    // title, and is added to the report. The new value goes in before the
+    // old ones go, so a refused change loses no entry. Throws
+    // PlatformError.
+    void merge(const std::string& title, const std::string& path, Report& report);
+
+private:
+    bool passesOver(const std::string& title, const std::string& path) const;
+    void openTitles();
+
+    platform::Registry& registry_;
+    const platform::TextRules& rules_;
+    AccountTarget account_;
+    MergeLimits limits_;
+    std::unordered_set<std::string> loadedTitles_, loadedPaths_;  // sort keys
+
+    std::unique_ptr<platform::WritableKey> titles_;
+    struct Value {
+        std::string name;  // as the key holds it
+        std::string title;
+    };
+    std::unordered_map<std::string, Value> valuesByName_;                  // sort key of the name
+    std::unordered_map<std::string, std::vector<std::string>> namesByTitle_;  // exact title -> name keys
+};
+
+}  // namespace tilvar
