@@ -41,7 +41,8 @@ public:
           currentUser_(system.accounts.currentUserName()),
           accounts_(buildAccountList(system.accounts, system.registry, system.rules,
                                      system.accounts.currentUserDomain())),
-          access_(AccessParts{system.registry, system.rules, system.files, system.processes, system.protection},
+          access_(AccessParts{system.registry, system.rules, system.files, system.processes, system.protection,
+                              system.hiveFiles},
                   accounts_, stored, currentUser_, messages_) {
         if (invocation.dryRun) dryRun_.emplace(system.registry, system.rules);
     }
@@ -156,9 +157,12 @@ private:
     int transfer() {
         done_ = "добавлена или изменена";
         const std::string from = chosenAccount(invocation_.from);
-        const std::optional<AccountRoot> root = access_.reach(from);
-        if (!root) return exitCode();
-        std::vector<InfobaseEntry> entries = readTitles(registry(), system_.rules, root).entries;
+        std::vector<InfobaseEntry> entries;
+        {
+            const std::optional<ReachedAccount> reached = access_.reach(from);
+            if (!reached) return exitCode();
+            entries = readTitles(registry(), system_.rules, reached->root).entries;
+        }
         if (!invocation_.titles.empty()) entries = entriesMatching(entries, invocation_.titles, {}, system_.rules);
         std::vector<std::string> accounts;
         for (const auto& account : chosenAccounts())

@@ -30,6 +30,7 @@ struct CommandSystem {
     platform::DataProtection& protection;
     platform::Processes& processes;
     platform::Console& console;
+    platform::HiveFiles* hiveFiles = nullptr;  // null where hive files are not used
 };
 
 // Runs a parsed command line: its report on standard output in the chosen

@@ -59,14 +59,15 @@ int wmain(int argc, wchar_t** argv) {
         auto fileStore = makeFileStore();
         auto protection = makeDataProtection();
         auto processes = makeProcesses();
+        auto hiveFiles = makeHiveFiles();
         ConsoleDialogs dialogs(messages);
         // Tilvar.INI beside the programs: the console program shares the
         // window's settings whatever its own name.
         const tilvar::SettingsFile settingsFile(*fileStore, dialogs,
                                                 platform::folderOf(files->executablePath()) + "Tilvar.INI");
         const tilvar::SettingsValues stored = settingsFile.readAtStartUp();
-        CommandSystem system{*registry, *accounts,  *files,     *textRules,
-                             *fileStore, *protection, *processes, *console};
+        CommandSystem system{*registry,  *accounts,  *files,     *textRules,     *fileStore,
+                             *protection, *processes, *console, hiveFiles.get()};
         return runCommand(invocation, system, stored);
     } catch (const std::exception& error) {
         messages.tell(error.what());

@@ -230,6 +230,32 @@ void Grid::setCell(int row, int column, std::string text) {
     notify(Aspect::Cells, row);
 }
 
+void ProgressBar::setPosition(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (percent == position_) return;
+    position_ = percent;
+    notify(Aspect::Current);
+}
+
+Timer::Timer(Form& form, int intervalMs) : form_(form), interval_(intervalMs) { form_.timers_.push_back(this); }
+
+Timer::~Timer() {
+    if (peer_) peer_->update(Aspect::Gone, -1);
+    std::erase(form_.timers_, this);
+}
+
+void Timer::setInterval(int intervalMs) {
+    if (interval_ == intervalMs) return;
+    interval_ = intervalMs;
+    if (peer_) peer_->update(Aspect::Style, -1);
+}
+
+void Timer::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (peer_) peer_->update(Aspect::Enabled, -1);
+}
+
 int leadingLinesLength(std::string_view text, int lines) {
     const std::u32string characters = platform::decodeUtf8(text);
     int length = 0, ended = 0;
@@ -304,7 +330,25 @@ void ColorBox::userChoose(int swatch) {
 // ---- Form ------------------------------------------------------------------
 
 Form::Form(std::string caption, int clientWidth, int clientHeight, FormStyle style)
-    : caption(std::move(caption)), clientWidth(clientWidth), clientHeight(clientHeight), style(style) {}
+    : caption(std::move(caption)),
+      clientWidth(clientWidth),
+      clientHeight(clientHeight),
+      style(style),
+      visible_(!style.startHidden) {}
+
+void Form::show() {
+    if (visible_ || closed_) return;
+    visible_ = true;
+    notify(Aspect::Visible);
+    userShown();
+}
+
+void Form::moveTo(int left, int top) {
+    if (left == left_ && top == top_) return;
+    left_ = left;
+    top_ = top;
+    notify(Aspect::Place);
+}
 
 Form::~Form() {
     if (peer_) peer_->update(Aspect::Gone, -1);
@@ -362,7 +406,7 @@ void Form::dispatch(const std::function<void()>& handler) {
 }
 
 void Form::userShown() {
-    if (shown_) return;
+    if (shown_ || !visible_) return;
     shown_ = true;
     dispatch(onShow);
 }

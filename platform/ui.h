@@ -94,7 +94,8 @@ class Panel;
 class Loop;
 class Dialogs;
 
-enum class Kind { Label, Button, CheckBox, Edit, Panel, CheckList, ComboBox, StatusBar, Grid, RichText, ColorBox };
+enum class Kind { Label, Button, CheckBox, Edit, Panel, CheckList, ComboBox, StatusBar, Grid, RichText, ColorBox,
+                  ProgressBar };
 
 class Control {
     friend class Form;  // focus changes reach the peer through notify
@@ -161,6 +162,7 @@ private:
 struct LabelStyle {
     bool centered = false, wordWrap = false, bold = false, verticalCenter = false;
     bool shadowed = false;  // window-background text with a button-text shadow
+    bool raised = false;    // framed like a raised button
     bool recessed = false;  // sunk into the surface: shadow-coloured text over a highlight
     bool link = false;      // underlined, with the hand pointer over it
     std::string fontFace{}; // empty for the form's own font
@@ -376,9 +378,56 @@ private:
     Color color_ = 0;
 };
 
+// A bar that shows a percentage, 0 to 100.
+class ProgressBar : public Control {
+public:
+    ProgressBar(Form& form, Panel* parent, Rect bounds) : Control(form, parent, Kind::ProgressBar, bounds) {}
+    int position() const { return position_; }
+    void setPosition(int percent);
+
+private:
+    int position_ = 0;
+};
+
+// A repeating tick on the window's thread while it is enabled; it belongs
+// to a form and ticks only once that form is realized.
+class Timer {
+public:
+    Timer(Form& form, int intervalMs);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    int interval() const { return interval_; }
+    void setInterval(int intervalMs);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    void start() { setEnabled(true); }
+    void stop() { setEnabled(false); }
+    std::function<void()> onTick;
+
+    // The interval has passed (native timer or test).
+    void userTick() { if (enabled_ && onTick) onTick(); }
+
+    void attach(Peer* peer) { peer_ = peer; }
+    Peer* peer() const { return peer_; }
+
+private:
+    Form& form_;
+    int interval_;
+    bool enabled_ = false;
+    Peer* peer_ = nullptr;
+};
+
 struct FormStyle {
     bool dialog = false;    // modal dialog: only a close box
     int border = 5;         // logical pixels around the contents
+    bool toolWindow = false;   // the small caption of a tool window
+    bool startHidden = false;  // realized without being shown; show() shows it
+    // A borderless, always-on-top window that never takes the focus, placed
+    // by moveTo; opacity 255 is opaque.
+    bool notice = false;
+    int opacity = 255;
     bool resizable = false; // a sizing frame and a maximise box; onResize follows
 };
 
@@ -407,6 +456,15 @@ public:
     // Ends the window: the peer destroys it; onDestroy runs once.
     void close();
     bool closed() const { return closed_; }
+
+    // Whether the window is on the screen (false until shown for startHidden).
+    bool visible() const { return visible_; }
+    void show();
+    // Top left corner of a notice in screen pixels.
+    void moveTo(int left, int top);
+    int left() const { return left_; }
+    int top() const { return top_; }
+    const std::vector<Timer*>& timers() const { return timers_; }
 
     // Key preview: every key reaches this before the focused control.
     std::function<void(KeyEvent&)> onKeyDown;
@@ -440,13 +498,17 @@ public:
 
 private:
     friend class Control;
+    friend class Timer;
     void add(Control* control) { controls_.push_back(control); }
     void remove(Control* control);
     void notify(Aspect aspect) const { if (peer_) peer_->update(aspect, -1); }
 
     std::vector<Control*> controls_;
+    std::vector<Timer*> timers_;
     Control* focused_ = nullptr;
     bool enabled_ = true, closed_ = false, shown_ = false, busy_ = false;
+    bool visible_;
+    int left_ = 0, top_ = 0;
     Peer* peer_ = nullptr;
     Loop* loop_ = nullptr;
     Dialogs* dialogs_ = nullptr;

@@ -11,7 +11,7 @@ packages=(
   locales
   fonts-wine fonts-dejavu-core fonts-liberation
   zlib1g-dev libz-mingw-w64-dev libssl-dev
-  zip unzip p7zip-full python3 openssl clang libclang-rt-dev
+  zip unzip p7zip-full python3 curl openssl clang libclang-rt-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@ struct AccountEntry {
     std::string sid;  // empty when the lookup failed: such an account is never reachable
     bool passwordRequired = true;
     std::string rememberedPassword;
+    bool defaultProfile = false;  // the profile new accounts start from, not an account
 };
 
 struct LocalUser {
@@ -52,6 +53,7 @@ public:
     std::vector<std::string> names() const;
     // Position of the name, letter case aside; -1 when absent.
     int find(const std::string& name, const platform::TextRules& rules) const;
+    void add(AccountEntry entry) { entries_.push_back(std::move(entry)); }
     void setRememberedPassword(int index, std::string password) {
         entries_.at(static_cast<std::size_t>(index)).rememberedPassword = std::move(password);
     }

@@ -10,12 +10,15 @@ void runForAccounts(AccountAccess& access, platform::Registry& registry, const p
     for (int i = 0; i < total; ++i) {
         const std::string& name = accounts[static_cast<std::size_t>(i)];
         access.working(name, i + 1, total);
-        const std::optional<AccountRoot> root = access.reach(name);
-        if (!root) continue;
+        // Let go at the end of each turn, also when the step throws: a hive
+        // loaded for this account alone is unloaded before the next one is
+        // reached, once the step has closed its keys.
+        const std::optional<ReachedAccount> reached = access.reach(name);
+        if (!reached) continue;
         // Values that are not strings were reported when the list was shown;
         // the step works on the others.
-        const std::vector<InfobaseEntry> entries = readTitles(registry, rules, root).entries;
-        step(AccountTarget{name, *root, entries}, report);
+        const std::vector<InfobaseEntry> entries = readTitles(registry, rules, reached->root).entries;
+        step(AccountTarget{name, reached->root, entries}, report);
     }
 }
 

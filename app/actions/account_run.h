@@ -22,7 +22,9 @@ using AccountStep = std::function<void(const AccountTarget& account, Report& rep
 
 // Runs the step for each account in turn, in the order given: each is made
 // reachable first (one that cannot be reached is passed over) and its list
-// read afresh. A PlatformError ends the run; what was done stays done.
+// read afresh; what reaching it held is let go once its step is over, also
+// when the step throws. A PlatformError ends the run; what was done stays
+// done.
 void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
                     const std::vector<std::string>& accounts, const AccountStep& step, Report& report);
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/accounts/account_root.h"
+#include "app/accounts/hive_access.h"
 #include "app/actions/action_texts.h"
 #include "app/actions/report.h"
 #include "app/infobases/titles_key.h"
@@ -23,8 +23,9 @@ class AccountAccess {
 public:
     virtual ~AccountAccess() = default;
     // The account's root once its hive is reachable (this may ask for its
-    // password); none when it cannot be reached.
-    virtual std::optional<AccountRoot> reach(const std::string& account) = 0;
+    // password, or load its hive from its file), with the lease that keeps
+    // it so until the step ends; none when it cannot be reached.
+    virtual std::optional<ReachedAccount> reach(const std::string& account) = 0;
     // The run starts on the account, the `position`-th (from 1) of `total`.
     virtual void working(const std::string& account, int position, int total) = 0;
 };

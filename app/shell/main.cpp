@@ -19,9 +19,10 @@ int wmain() {
     auto toolkit = makeToolkit(*loop, title);
     auto dialogs = makeDialogs(*loop, title);
     auto dateTimeFormats = makeDateTimeFormats();
+    auto hiveFiles = makeHiveFiles();
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
                               *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit,
-                              *dateTimeFormats};
+                              *dateTimeFormats, hiveFiles.get()};
 
     tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);

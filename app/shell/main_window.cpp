@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <utility>
+
 #include "app/accounts/account_root.h"
 #include "app/actions/delete.h"
 #include "app/actions/restore.h"
@@ -20,6 +22,14 @@ namespace {
 
 constexpr int kClientWidth = 353;
 constexpr int kClientHeight = 264;
+
+// Accounts whose hive is opened from its file: a user who logs on meanwhile
+// gets a temporary profile, so they stand apart.
+constexpr ui::Color kHiveFileColor = 0xA00000;  // dark blue
+const char* const kAccountSelectorHint = "Список локальных \nпользователей системы";
+const char* const kHiveFileHint =
+    "\nРеестр выбранного пользователя открыт из файла его профиля:\n"
+    "вошедший сейчас в систему получит временный профиль";
 
 const char* const kInfobaseListHint =
     "Список информационных баз \n"
@@ -54,6 +64,7 @@ MainWindow::MainWindow(Services& services)
       settingsFile_(services.fileStore, services.dialogs,
                     platform::replaceExtension(services.files.executablePath(), ".INI")),
       passwords_(services.protection, settingsFile_, settings_, services.dialogs),
+      hives_(services.registry, services.hiveFiles, services.files),
       shown_(infobaseList),
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
       actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
@@ -66,7 +77,7 @@ MainWindow::MainWindow(Services& services)
         {&reportPanel, {}},
         {&passwordList, {}},
     };
-    accountSelector.setHint("Список локальных \nпользователей системы");
+    accountSelector.setHint(kAccountSelectorHint);
     infobaseList.setHint(kInfobaseListHint);
     infobaseList.popupMenu = &infobaseMenu;
     buildMenus();
@@ -81,7 +92,10 @@ MainWindow::MainWindow(Services& services)
     for (ui::Control* control : std::initializer_list<ui::Control*>{&accountSelectorCaption, &infobaseListCaption,
                                                                      &accountSelector, &statusLine, &pathPanel, &pathLine})
         control->onClick = onClick;
-    accountSelector.onCloseUp = [this] { showChosenAccount(); };
+    accountSelector.onCloseUp = [this] {
+        showChosenAccount();
+        tellUnreadValues();
+    };
     accountSelector.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
         drawAccountRow(row, canvas, rect);
     };
@@ -161,7 +175,14 @@ void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
             window.setEnabled(true);
         }
     } endOfRun{*this};
-    action(*this, actionContext_);
+    try {
+        action(*this, actionContext_);
+    } catch (...) {
+        // A hive that could not be unloaded is told before the run's error.
+        tellHiveMessages();
+        throw;
+    }
+    tellHiveMessages();
 }
 
 // ---- Life ----------------------------------------------------------------------
@@ -178,11 +199,13 @@ void MainWindow::start() {
     openListDialog.fileMustExist = false;
 
     accounts_ = buildAccountList(services_.accounts, services_.registry, services_.textRules, currentDomain_);
+    for (int i = 0; i < accounts_.size(); ++i)
+        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
+    hives_.enablePrivileges();
+    if (std::optional<AccountEntry> defaultProfile = hives_.defaultProfile()) accounts_.add(std::move(*defaultProfile));
     accountSelector.setRows(accounts_.names());
     const int own = accounts_.find(currentUser_, services_.textRules);
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
-    for (int i = 0; i < accounts_.size(); ++i)
-        accounts_.setRememberedPassword(i, passwords_.recall(stored, accounts_.at(i).name));
 
     startingUp_ = true;
     struct StartUpFlag {
@@ -196,6 +219,8 @@ void MainWindow::shown() {
     infobaseList.setFocus();
     startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
                  services_.toolkit.windowHandle(*this), settings_.updateAddress);
+    // The first list was read before there was a window to own the box.
+    tellUnreadValues();
 }
 
 void MainWindow::hideOverlays() {
@@ -241,13 +266,25 @@ void MainWindow::closeRequest() {
 
 void MainWindow::destroyed() {
     shown_.clear();
+    shownLease_ = HiveLease();
+    hives_.unloadAll();
     stopProfileHolders(services_.processes, holderPids_);
+    try {
+        tellHiveMessages();
+    } catch (const ui::Closing&) {
+        // The window is closing anyway; the boxes have been seen.
+    }
 }
 
 void MainWindow::editSettings() {
+    const ui::Color missingBefore = settings_.missingFolderColor, unreachableBefore = settings_.unreachableColor;
     SetupDialog dialog(settings_, settingsFile_);
     services_.toolkit.realize(dialog, this);
     ui::showModal(dialog, *this, services_.loop);
+    // Rows are drawn in the colours of the moment; those already drawn would
+    // keep the old ones until something else repaints them.
+    if (settings_.missingFolderColor != missingBefore) infobaseList.repaint();
+    if (settings_.unreachableColor != unreachableBefore) accountSelector.repaint();
 }
 
 void MainWindow::showPasswordList() {
@@ -266,15 +303,29 @@ void MainWindow::showPasswordList() {
 
 // ---- Accounts ------------------------------------------------------------------
 
-bool MainWindow::accountReachable(int account) const {
-    return account == accounts_.find(currentUser_, services_.textRules) ||
-           isReachable(services_.registry, accounts_.at(account), currentUser_);
+HiveSource MainWindow::accountSource(int account) {
+    if (account == accounts_.find(currentUser_, services_.textRules)) return HiveSource::Running;
+    return hives_.sourceOf(accounts_.at(account), currentUser_);
+}
+
+bool MainWindow::accountReachable(int account) { return accountSource(account) != HiveSource::None; }
+
+void MainWindow::refreshSelectorHint() {
+    const int chosen = accountSelector.current();
+    const bool fromFile = chosen >= 0 && chosen < accounts_.size() && accountSource(chosen) == HiveSource::File;
+    accountSelector.setHint(std::string(kAccountSelectorHint) + (fromFile ? kHiveFileHint : ""));
+}
+
+void MainWindow::tellHiveMessages() {
+    for (const std::string& message : hives_.takeMessages()) services_.dialogs.error(message);
 }
 
 void MainWindow::showChosenAccount() {
     shown_.clear();
     const int chosen = accountSelector.current();
     if (chosen >= 0) connectAccount(accountSelector.rowText(chosen), true);
+    refreshSelectorHint();
+    tellHiveMessages();
     if (infobaseList.count() > 0) infobaseList.setCurrent(0);
     if (!startingUp_) infobaseList.setFocus();
     currentRowChanged();
@@ -284,7 +335,11 @@ void MainWindow::showChosenAccount() {
 void MainWindow::drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
     canvas.fillBackground(rect);
     const ui::Color normal = canvas.textColor();
-    if (!accountReachable(row)) canvas.setTextColor(settings_.unreachableColor);
+    const HiveSource source = accountSource(row);
+    if (source == HiveSource::None)
+        canvas.setTextColor(settings_.unreachableColor);
+    else if (source == HiveSource::File)
+        canvas.setTextColor(kHiveFileColor);
     canvas.drawLine(rect, accountSelector.rowText(row));
     canvas.setTextColor(normal);
 }
@@ -305,7 +360,8 @@ void MainWindow::accountSelectorKeyDown(ui::KeyEvent& event) {
 
 void MainWindow::connectAccount(const std::string& name, bool showList) {
     const int index = accounts_.find(name, services_.textRules);
-    if (index >= 0)
+    // The password is the last way, for an account reached no other way.
+    if (index >= 0 && hives_.sourceOf(accounts_.at(index), currentUser_) == HiveSource::None)
         AccountConnector{ConnectionParts{*this, passwordPrompt, connectNotice, services_.loop, services_.dialogs,
                                          services_.registry, services_.processes, services_.files, passwords_,
                                          holderPids_}}
@@ -314,23 +370,37 @@ void MainWindow::connectAccount(const std::string& name, bool showList) {
 }
 
 void MainWindow::readList(const std::string& name) {
+    // The list shown before lets go of its hive only once the new one holds
+    // its own, so a hive shown again is not unloaded and loaded anew.
+    const HiveLease previous = std::move(shownLease_);
     const int index = accounts_.find(name, services_.textRules);
     if (index < 0) return;
+    unreadValues_.clear();
+    std::optional<ReachedAccount> reached = hives_.reach(accounts_.at(index), currentUser_);
+    if (reached) shownLease_ = std::move(reached->lease);
     TitlesRead read;
     try {
-        read = readTitles(services_.registry, services_.textRules, accountRootOf(accounts_.at(index), currentUser_));
+        read = readTitles(services_.registry, services_.textRules,
+                          reached ? std::optional<AccountRoot>(reached->root) : std::nullopt);
     } catch (const platform::PlatformError& error) {
         // The list stays empty, and the switch goes on so that the status
-        // line and the path line say so.
-        services_.dialogs.error(error.what());
+        // line and the path line say so. At start-up the box waits for the
+        // window that owns it.
+        if (startingUp_)
+            unreadValues_ = {error.what()};
+        else
+            services_.dialogs.error(error.what());
         return;
     }
     shown_.load(std::move(read.entries));
-    if (!read.errors.empty()) {
-        std::string text;
-        for (const auto& error : read.errors) text += (text.empty() ? "" : "\r\n") + error;
-        services_.dialogs.error(text);
-    }
+    unreadValues_ = std::move(read.errors);
+}
+
+void MainWindow::tellUnreadValues() {
+    if (unreadValues_.empty()) return;
+    std::string text;
+    for (const auto& error : std::exchange(unreadValues_, {})) text += (text.empty() ? "" : "\r\n") + error;
+    services_.dialogs.error(text);
 }
 
 // ---- The infobase list ---------------------------------------------------------
@@ -412,12 +482,15 @@ void MainWindow::updateStatusLine() { statusLine.setText(shown_.statusText()); }
 
 // ---- The window's side of the actions ------------------------------------------
 
-std::optional<AccountRoot> MainWindow::reach(const std::string& account) {
+std::optional<ReachedAccount> MainWindow::reach(const std::string& account) {
+    // A hive the step before could not unload is told before this account.
+    tellHiveMessages();
     const int index = accounts_.find(account, services_.textRules);
     if (index < 0) return std::nullopt;
     connectAccount(account, false);
-    if (!accountReachable(index)) return std::nullopt;
-    return accountRootOf(accounts_.at(index), currentUser_);
+    std::optional<ReachedAccount> reached = hives_.reach(accounts_.at(index), currentUser_);
+    tellHiveMessages();
+    return reached;
 }
 
 void MainWindow::working(const std::string& account, int position, int total) {
@@ -448,6 +521,8 @@ std::vector<std::string> MainWindow::chooseAccounts(const ActionTexts& action) {
 }
 
 void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
+    // A re-read of the action's own: values the user was told of when the
+    // list was shown are not told again.
     showChosenAccount();
     if (markedPaths.empty()) return;
     const auto& rules = services_.textRules;

@@ -6,6 +6,7 @@
 
 #include "app/accounts/account_connector.h"
 #include "app/accounts/connect_notice.h"
+#include "app/accounts/hive_access.h"
 #include "app/accounts/local_accounts.h"
 #include "app/accounts/password_prompt.h"
 #include "app/accounts/remembered_password.h"
@@ -67,7 +68,7 @@ public:
     void updateStatusLine();
 
     // ActionHost
-    std::optional<AccountRoot> reach(const std::string& account) override;
+    std::optional<ReachedAccount> reach(const std::string& account) override;
     void working(const std::string& account, int position, int total) override;
     std::string shownAccount() const override;
     std::vector<InfobaseEntry> markedEntries() const override { return shown_.markedEntries(); }
@@ -102,7 +103,17 @@ private:
     void showPasswordList();
     void refreshPathLine();
     void readList(const std::string& name);
-    bool accountReachable(int account) const;
+    // The error box naming the shown list's values that are not strings
+    // (or, at start-up, why the list could not be read), once for each list
+    // the user asked to see.
+    void tellUnreadValues();
+    // How the account at that position of the selector is reached now.
+    HiveSource accountSource(int account);
+    bool accountReachable(int account);
+    // The chosen account's tooltip says when its hive is opened from its file.
+    void refreshSelectorHint();
+    // What loading and unloading hives had to tell, in error boxes.
+    void tellHiveMessages();
     // An action of the Действия menu: the window is disabled while it runs
     // over the accounts and enabled again however it ends.
     void runAction(void (*action)(ActionHost&, const ActionContext&));
@@ -114,7 +125,10 @@ private:
     RememberedPasswords passwords_;
     std::string currentUser_, currentDomain_;
     AccountList accounts_;
+    HiveAccess hives_;
+    HiveLease shownLease_;  // keeps the shown account's hive loaded while its list is shown
     ShownList shown_;
+    std::vector<std::string> unreadValues_;  // of the shown list, not told yet
     FolderStates folders_;
     ActionContext actionContext_;
     const ActionTexts* runningAction_ = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
+#include "platform/hive_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
@@ -31,6 +32,9 @@ struct Services {
     ui::Dialogs& dialogs;
     ui::Toolkit& toolkit;
     platform::DateTimeFormats& dateTimeFormats;
+    // None where hive files are not loaded: accounts that are not logged
+    // on are then reached through their passwords alone.
+    platform::HiveFiles* hiveFiles = nullptr;
 };
 
 }  // namespace tilvar

@@ -7,15 +7,15 @@
 
 namespace platform::headless {
 
-namespace {
-
 // Reads go through the registry each time, so a key held open sees the
-// changes made through another handle, as a real key does.
+// changes made through another handle, as a real key does. The registry
+// counts the keys open, as a hive with an open key cannot be unloaded.
 template <typename Base>
 class MemoryKeyOf : public Base {
 public:
     MemoryKeyOf(MemoryRegistry& registry, Hive hive, std::string path)
-        : registry_(registry), hive_(hive), path_(std::move(path)) {}
+        : registry_(registry), hive_(hive), path_(std::move(path)), opened_(registry.openKeys_.insert(registry.fold(hive_, path_))) {}
+    ~MemoryKeyOf() override { registry_.openKeys_.erase(opened_); }
 
     std::vector<std::string> valueNames() override {
         std::vector<std::string> names;
@@ -63,7 +63,10 @@ protected:
     MemoryRegistry& registry_;
     Hive hive_;
     std::string path_;
+    std::multiset<std::string>::iterator opened_;
 };
+
+namespace {
 
 using MemoryKey = MemoryKeyOf<RegistryKey>;
 
@@ -130,6 +133,37 @@ bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::
     key.byName.clear();
     for (std::size_t i = 0; i < key.values.size(); ++i) key.byName.emplace(FoldingTextRules::fold(key.values[i].name), i);
     return true;
+}
+
+MemoryRegistry::Tree MemoryRegistry::tree(Hive hive, const std::string& path) const {
+    const std::string top = fold(hive, path);  // "1\" for a whole hive
+    const std::string below = path.empty() ? top : top + "\\";
+    Tree found;
+    for (const auto& [name, key] : keys_) {
+        if (name == top)
+            found[""] = key;
+        else if (name.rfind(below, 0) == 0)
+            found[name.substr(below.size())] = key;
+    }
+    return found;
+}
+
+void MemoryRegistry::plantTree(Hive hive, const std::string& path, const Tree& tree) {
+    removeKey(hive, path);
+    createKey(hive, path);
+    for (const auto& [relative, key] : tree) {
+        const std::string full = path.empty() || relative.empty() ? path + relative : path + "\\" + relative;
+        createKey(hive, full);
+        keys_[fold(hive, full)] = key;
+    }
+}
+
+int MemoryRegistry::openKeysBelow(Hive hive, const std::string& path) const {
+    const std::string top = fold(hive, path);
+    int count = 0;
+    for (const auto& open : openKeys_)
+        if (open == top || open.rfind(top + "\\", 0) == 0) ++count;
+    return count;
 }
 
 void MemoryRegistry::change(const std::string& path, const std::string& name) {

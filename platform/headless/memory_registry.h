@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,15 @@ public:
     // Removes one value; false when there was none.
     bool removeValue(Hive hive, const std::string& path, const std::string& name);
 
+    // The key at the path (the whole hive for an empty path) and every key
+    // below it, by their folded paths relative to it ("" for the key itself).
+    using Tree = std::map<std::string, Key>;
+    Tree tree(Hive hive, const std::string& path) const;
+    // Puts the keys of a tree at the path, replacing what was there.
+    void plantTree(Hive hive, const std::string& path, const Tree& tree);
+    // Keys opened through the interface and not yet closed, at or below the path.
+    int openKeysBelow(Hive hive, const std::string& path) const;
+
     // Runs before every change made through the interface, with the key's
     // path and the value's name (empty for a key): a test throws from it
     // to make the system refuse that change.
@@ -55,11 +65,14 @@ public:
 
 private:
     friend class MemoryWritableKey;
+    template <typename Base>
+    friend class MemoryKeyOf;
     std::string fold(Hive hive, const std::string& path) const;
     void change(const std::string& path, const std::string& name);
 
     std::map<std::string, Key> keys_;  // by folded "hive\path"
     std::map<std::string, std::string> denied_;  // the same, -> the failure's text
+    std::multiset<std::string> openKeys_;        // the same, one entry per open key
     int opens_ = 0;
     int changes_ = 0;
 };

@@ -8,10 +8,14 @@
 #include "platform/console.h"
 #include "platform/date_time.h"
 #include "platform/file_store.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
+#include "platform/http.h"
+#include "platform/hive_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
+#include "platform/session.h"
 #include "platform/shell.h"
 #include "platform/signature.h"
 #include "platform/text_rules.h"
@@ -33,8 +37,16 @@ std::unique_ptr<Clipboard> makeClipboard();
 std::unique_ptr<Processes> makeProcesses();
 std::unique_ptr<Background> makeBackground();
 std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
+std::unique_ptr<HiveFiles> makeHiveFiles();
 std::unique_ptr<SignatureCheck> makeSignatureCheck();  // CNG
 std::unique_ptr<UpdateFiles> makeUpdateFiles();
+std::unique_ptr<FileTree> makeFileTree();
+std::unique_ptr<Session> makeSession();
+std::unique_ptr<VersionInfo> makeVersionInfo();
+// WinHTTP. A transfer fails once the server has been silent for
+// `silenceMs`: while connecting, before its answer and within the body.
+inline constexpr int kHttpSilenceMs = 30000;
+std::unique_ptr<Http> makeHttp(int silenceMs = kHttpSilenceMs);
 std::unique_ptr<Console> makeConsole();
 
 // The form library on real windows. The loop is the program's one message

@@ -7,7 +7,9 @@ namespace platform::win32::peers {
 
 namespace {
 
-constexpr int kTextPadding = 2;  // logical pixels before a row's text
+// Logical pixels between a row's edge and its text, so that the focus
+// rectangle drawn on the edge stays clear of the first letter.
+constexpr int kTextPadding = 2;
 
 }  // namespace
 
@@ -46,13 +48,11 @@ void drawListRow(const DRAWITEMSTRUCT& item, const RECT& area, ui::ListControl& 
     if (row >= 0 && row < list.count()) {
         DcCanvas canvas(dc, scale, GetSysColor(background));
         const ui::Rect logical = scale.logicalRect(area);
-        if (list.onDrawItem) {
-            list.drawItem(row, canvas, logical, selected);
-        } else {
-            canvas.drawLine({logical.left + kTextPadding, logical.top,
-                             logical.width - kTextPadding, logical.height},
-                            list.rowText(row));
-        }
+        const ui::Rect text{logical.left + kTextPadding, logical.top, logical.width - kTextPadding, logical.height};
+        if (list.onDrawItem)
+            list.drawItem(row, canvas, text, selected);
+        else
+            canvas.drawLine(text, list.rowText(row));
     }
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) DrawFocusRect(dc, &area);
 }

@@ -29,10 +29,20 @@ public:
     void command(WORD code) override {
         switch (code) {
             case CBN_DROPDOWN:
+                cancelled_ = false;
                 droppedDown();
                 break;
+            case CBN_SELENDCANCEL:
+                // Esc, or a click elsewhere: the list closes next, and the
+                // row chosen before stays chosen.
+                cancelled_ = true;
+                break;
             case CBN_CLOSEUP:
-                choose(currentRow());
+                if (cancelled_)
+                    send(CB_SETCURSEL, chosen());
+                else
+                    choose(currentRow());
+                cancelled_ = false;
                 break;
             case CBN_SELCHANGE:
                 // The wheel or a cursor key on the closed field: no close-up follows.
@@ -71,6 +81,7 @@ private:
     }
 
     const int rowHeight_;
+    bool cancelled_ = false;  // the open list was given up
 };
 
 class ComboBoxPeer final : public DropDownPeer {

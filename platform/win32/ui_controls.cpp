@@ -41,14 +41,20 @@ DWORD labelStyle(const ui::Label& label) {
     return type | SS_NOPREFIX | SS_NOTIFY | (style.verticalCenter ? SS_CENTERIMAGE : 0);
 }
 
+// A label drawn on one line from its left edge: its text must fit beside it.
+bool singleLeftLine(const ui::Label& label) {
+    return !ownerDrawn(label) && !label.style.centered && !label.style.wordWrap;
+}
+
 class LabelPeer final : public ControlPeer {
 public:
     LabelPeer(FormPeer& owner, ui::Label& label)
         : ControlPeer(owner, label,
-                      {L"Static", labelStyle(label), 0,
+                      {L"Static", labelStyle(label), label.style.raised ? WS_EX_DLGMODALFRAME : 0U,
                        label.style.bold ? FontRole::Bold : FontRole::Normal}),
           label_(label) {
         makeOwnFont();
+        fitText();
     }
 
     void command(WORD code) override {
@@ -94,14 +100,18 @@ public:
     void rescale() override {
         ControlPeer::rescale();
         makeOwnFont();
+        if (control()) fitText();
     }
 
 protected:
     void updateOwn(ui::Aspect aspect, int /*index*/) override {
-        if (aspect == ui::Aspect::Style && !ownFont_) setFontRole(label_.style.bold ? FontRole::Bold : FontRole::Normal);
+        if (aspect != ui::Aspect::Style) return;
+        if (!ownFont_) setFontRole(label_.style.bold ? FontRole::Bold : FontRole::Normal);
+        fitText();
     }
     void applyText() override {
         ControlPeer::applyText();
+        fitText();
         // An owner-drawn static does not repaint on its own when its text changes.
         if (ownerDrawn(label_)) InvalidateRect(hwnd(), nullptr, TRUE);
     }
@@ -124,6 +134,22 @@ private:
         const int pixels = style.fontPixels > 0 ? style.fontPixels : scale().logical(std::abs(base.lfHeight));
         ownFont_ = makeFaceFont(face, pixels, style.bold, style.link, scale().dpi());
         SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(ownFont_.get()), TRUE);
+    }
+
+    // The layout's widths were drawn for one font; where the font at hand
+    // is wider, a one-line label grows to the right to hold its text
+    // rather than clip it. It never shrinks below its laid-out width. The
+    // drawn text can run a few pixels past the measured one where glyph
+    // positions are rounded differently (anti-aliased faces under Wine):
+    // one letter of room keeps the last letter whole.
+    void fitText() {
+        if (!singleLeftLine(label_) || label_.text().empty()) return;
+        const int text = textExtent(label_.text()), room = textExtent("м");
+        if (text < 0 || room < 0) return;
+        const RECT place = owner().placement(label_, 0);
+        const LONG width = std::max<LONG>(place.right - place.left, text + room);
+        SetWindowPos(hwnd(), nullptr, 0, 0, width, place.bottom - place.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     ui::Label& label_;
@@ -366,6 +392,27 @@ private:
     FontHandle ownFont_;
 };
 
+// ---- Progress bar ----------------------------------------------------------
+
+class ProgressBarPeer final : public ControlPeer {
+public:
+    ProgressBarPeer(FormPeer& owner, ui::ProgressBar& bar)
+        : ControlPeer(owner, bar, {PROGRESS_CLASSW, PBS_SMOOTH}), bar_(bar) {
+        SendMessageW(hwnd(), PBM_SETRANGE32, 0, 100);
+        showPosition();
+    }
+
+protected:
+    void updateOwn(ui::Aspect aspect, int) override {
+        if (aspect == ui::Aspect::Current) showPosition();
+    }
+
+private:
+    void showPosition() const { SendMessageW(hwnd(), PBM_SETPOS, static_cast<WPARAM>(bar_.position()), 0); }
+
+    ui::ProgressBar& bar_;
+};
+
 }  // namespace
 
 std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& control) {
@@ -379,6 +426,8 @@ std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& contro
             return std::make_unique<StatusBarPeer>(owner, static_cast<ui::StatusBar&>(control));
         case ui::Kind::RichText:
             return std::make_unique<RichTextPeer>(owner, static_cast<ui::RichText&>(control));
+        case ui::Kind::ProgressBar:
+            return std::make_unique<ProgressBarPeer>(owner, static_cast<ui::ProgressBar&>(control));
         default: break;
     }
     throw std::logic_error("no simple peer for this kind of control");

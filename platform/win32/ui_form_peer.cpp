@@ -19,16 +19,58 @@ constexpr DWORD kMainExStyle = WS_EX_CONTROLPARENT | WS_EX_APPWINDOW;
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT;
 constexpr DWORD kSizingStyle = WS_THICKFRAME | WS_MAXIMIZEBOX;
+constexpr DWORD kToolStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kToolExStyle = WS_EX_TOOLWINDOW | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+constexpr DWORD kNoticeStyle = WS_POPUP | WS_CLIPCHILDREN;
+constexpr DWORD kNoticeExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_LAYERED;
 
 DWORD windowStyle(const ui::FormStyle& style) {
+    if (style.notice) return kNoticeStyle;
+    if (style.toolWindow) return kToolStyle;
     return (style.dialog ? kDialogStyle : kMainStyle) | (style.resizable ? kSizingStyle : 0U);
 }
 
 // A sizing frame takes the place of a dialog's modal frame.
 DWORD windowExStyle(const ui::FormStyle& style) {
+    if (style.notice) return kNoticeExStyle;
+    if (style.toolWindow) return kToolExStyle;
     if (!style.dialog) return kMainExStyle;
     return style.resizable ? kDialogExStyle & ~static_cast<DWORD>(WS_EX_DLGMODALFRAME) : kDialogExStyle;
 }
+
+// One native timer per form timer, identified by its place in the form.
+class TimerPeer final : public ui::Peer {
+public:
+    TimerPeer(HWND window, UINT_PTR id, ui::Timer& timer) : window_(window), id_(id), timer_(&timer) {
+        timer.attach(this);
+        apply();
+    }
+    ~TimerPeer() override {
+        if (timer_) timer_->attach(nullptr);
+        KillTimer(window_, id_);
+    }
+    void update(ui::Aspect aspect, int) override {
+        if (aspect == ui::Aspect::Gone) {
+            timer_ = nullptr;
+            KillTimer(window_, id_);
+            return;
+        }
+        apply();
+    }
+    void tick() const {
+        if (timer_) timer_->userTick();
+    }
+
+private:
+    void apply() const {
+        if (timer_ && timer_->enabled()) SetTimer(window_, id_, static_cast<UINT>(timer_->interval()), nullptr);
+        else KillTimer(window_, id_);
+    }
+
+    HWND window_;
+    UINT_PTR id_;
+    ui::Timer* timer_;
+};
 
 bool hasClass(HWND window, const wchar_t* name) {
     wchar_t actual[64];
@@ -68,7 +110,8 @@ std::unique_ptr<ControlPeer> makePeer(FormPeer& owner, ui::Control& control) {
         case ui::Kind::CheckBox:
         case ui::Kind::Edit:
         case ui::Kind::StatusBar:
-        case ui::Kind::RichText: break;
+        case ui::Kind::RichText:
+        case ui::Kind::ProgressBar: break;
     }
     return makeSimplePeer(owner, control);
 }
@@ -90,6 +133,14 @@ BOOL CALLBACK endOurBox(HWND window, LPARAM) {
     if (hasClass(window, kDialogBoxClass) && FormPeer::containing(GetWindow(window, GW_OWNER)))
         EndDialog(window, IDCANCEL);
     return TRUE;
+}
+
+// An open drop-down list owns the keyboard: Esc closes it, Enter picks its
+// row, and neither is the form's business. Its keys come to the combo box
+// itself or, on some systems, to the list window it drops.
+bool dropDownOpen(HWND target) {
+    if (hasClass(target, L"ComboLBox")) return true;
+    return hasClass(target, WC_COMBOBOXW) && SendMessageW(target, CB_GETDROPPEDSTATE, 0, 0);
 }
 
 void showError(HWND owner, const wchar_t* title, const char* what) noexcept {
@@ -118,6 +169,8 @@ FormPeer::FormPeer(const Context& context, ui::Form& form, HWND ownerWindow)
                                   ownerWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) throw PlatformError("CreateWindowExW failed for a form");
     window_.reset(window);
+    if (form.style.notice)
+        SetLayeredWindowAttributes(window, 0, static_cast<BYTE>(form.style.opacity), LWA_ALPHA);
 }
 
 FormPeer::~FormPeer() = default;
@@ -137,7 +190,7 @@ void FormPeer::realize(const Context& context, ui::Form& form, ui::Form* owner) 
             DestroyWindow(peer->hwnd());
             throw;
         }
-        peer->show();
+        if (form.visible()) peer->show();
     }
     form.userShown();
 }
@@ -149,13 +202,21 @@ void FormPeer::build() {
     tooltip_ = std::make_unique<Tooltip>(window, scale_, fonts_->tip());
     if (!form_->menu.items.empty()) menuBar_ = std::make_unique<MenuBar>(form_->menu, *form_, window);
     makeShownControls();
+    for (ui::Timer* timer : form_->timers())
+        timers_.push_back(std::make_unique<TimerPeer>(window, timers_.size() + 1, *timer));
     form_->attach(this);
     fitClientArea();
-    centre();
+    if (form_->style.notice) place();
+    else centre();
     if (!form_->enabled()) EnableWindow(window, FALSE);
 }
 
 void FormPeer::show() {
+    if (form_->style.notice) {
+        ShowWindow(hwnd(), SW_SHOWNOACTIVATE);
+        UpdateWindow(hwnd());
+        return;
+    }
     ShowWindow(hwnd(), SW_SHOWNORMAL);
     // The first ShowWindow of a process may follow the starter's show mode instead.
     if (IsIconic(hwnd()) || IsZoomed(hwnd()) || !IsWindowVisible(hwnd()))
@@ -250,7 +311,16 @@ RECT FormPeer::placement(const ui::Control& control, int extraHeight) const {
 // ---- Geometry --------------------------------------------------------------
 
 void FormPeer::fitClientArea() {
-    const SIZE client{scale_.px(clientWidth_ + 2 * border_), scale_.px(clientHeight_ + 2 * border_)};
+    SIZE client{scale_.px(clientWidth_ + 2 * border_), scale_.px(clientHeight_ + 2 * border_)};
+    // A label may have grown past the layout to hold its text in the font
+    // at hand: the window is sized to its contents, border included.
+    for (const auto& peer : controls_) {
+        if (!peer->hwnd() || !peer->control() || peer->control()->parent()) continue;
+        RECT place{};
+        GetWindowRect(peer->hwnd(), &place);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&place), 2);
+        client.cx = std::max(client.cx, place.right + scale_.px(border_));
+    }
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE));
     const SIZE outer = outerSize(client, style, exStyle, GetMenu(hwnd()) != nullptr, scale_.dpi());
@@ -276,6 +346,11 @@ void FormPeer::centre() {
     SetWindowPos(hwnd(), nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// A notice stays on top of every window, also while it moves.
+void FormPeer::place() {
+    SetWindowPos(hwnd(), HWND_TOPMOST, form_->left(), form_->top(), 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 void FormPeer::rescale(int dpi) {
     scale_ = Scale(dpi);
     // The old fonts stay until every control has taken the new ones.
@@ -292,6 +367,10 @@ void FormPeer::update(ui::Aspect aspect, int /*index*/) {
     switch (aspect) {
         case ui::Aspect::Visible:
             if (form_ && form_->closed()) close();
+            else if (form_ && form_->visible()) show();
+            return;
+        case ui::Aspect::Place:
+            if (form_) place();
             return;
         case ui::Aspect::Enabled:
             if (form_) EnableWindow(hwnd(), form_->enabled());
@@ -381,6 +460,12 @@ LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case WM_LBUTTONDOWN:
             if (form_) form_->userClick();
             return 0;
+        case WM_TIMER:
+            if (wParam >= 1 && wParam <= timers_.size()) static_cast<TimerPeer&>(*timers_[wParam - 1]).tick();
+            return 0;
+        case WM_MOUSEACTIVATE:
+            if (form_ && form_->style.notice) return MA_NOACTIVATE;
+            break;
         case WM_SIZE:
             if (form_ && form_->style.resizable && wParam != SIZE_MINIMIZED)
                 form_->userResized(scale_.logical(LOWORD(lParam)) - 2 * border_,
@@ -428,7 +513,7 @@ LRESULT CALLBACK FormPeer::procedure(HWND window, UINT message, WPARAM wParam, L
 }
 
 bool FormPeer::previewKey(const MSG& message) {
-    if (!form_) return false;
+    if (!form_ || dropDownOpen(message.hwnd)) return false;
     const Busy busy(*this);
     ui::KeyEvent event;
     event.key = static_cast<int>(message.wParam);

@@ -94,6 +94,7 @@ private:
     void windowGone(HWND window);
     void fitClientArea();
     void centre();
+    void place();
     void rescale(int dpi);
     void activated();
     bool showCursor() const;
@@ -110,6 +111,7 @@ private:
     std::unique_ptr<Tooltip> tooltip_;
     std::unique_ptr<MenuBar> menuBar_;
     std::vector<std::unique_ptr<ControlPeer>> controls_;
+    std::vector<std::unique_ptr<ui::Peer>> timers_;
     int busy_ = 1;  // held by realize until the form is shown
     bool destroying_ = false, gone_ = false;
 };

@@ -136,15 +136,22 @@ void ControlPeer::giveUpFocus() {
 void ControlPeer::applyText() { SetWindowTextW(hwnd(), widen(control_->text()).c_str()); }
 
 int ControlPeer::measureText(std::string_view text) {
+    const int width = textExtent(text);
+    return width < 0 ? -1 : scale().logical(width);
+}
+
+int ControlPeer::textExtent(std::string_view text) const {
     if (!hwnd()) return -1;
     const WindowDc dc(hwnd());
     if (!dc.get()) return -1;
-    const Selected selected(dc.get(), font());
+    // The font the window draws with: a label may hold a face of its own.
+    const auto held = reinterpret_cast<HFONT>(SendMessageW(hwnd(), WM_GETFONT, 0, 0));
+    const Selected selected(dc.get(), held ? held : font());
     const std::wstring wide = widen(text);
     SIZE size{};
     if (!GetTextExtentPoint32W(dc.get(), wide.c_str(), static_cast<int>(wide.size()), &size))
         return -1;
-    return scale().logical(size.cx);
+    return size.cx;
 }
 
 LRESULT ControlPeer::callDefault(UINT message, WPARAM wParam, LPARAM lParam) {

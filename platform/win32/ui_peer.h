@@ -59,6 +59,9 @@ protected:
     // The control's own procedure, below every subclass (ours and the tooltip's).
     LRESULT callDefault(UINT message, WPARAM wParam, LPARAM lParam);
 
+    // Width of a text in the font the control draws with, in physical
+    // pixels; < 0 when it cannot be measured.
+    int textExtent(std::string_view text) const;
     HFONT font() const;
     void setFontRole(FontRole role);
     const Scale& scale() const;

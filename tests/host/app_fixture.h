@@ -7,6 +7,7 @@
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
 #include "platform/headless/queued_background.h"
+#include "platform/headless/memory_hive_files.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/recording_shell.h"
 #include "platform/headless/russian_date_time_formats.h"
@@ -41,9 +42,10 @@ struct Machine {
     platform::headless::ScriptedDialogs dialogs;
     platform::headless::HeadlessToolkit toolkit;
     platform::headless::RussianDateTimeFormats dateTimeFormats;
+    platform::headless::MemoryHiveFiles hiveFiles{registry};
     Services services{registry,   accounts,  files,     shell, rules,   fileStore,
                       protection, clipboard, processes, background, loop, dialogs, toolkit,
-                      dateTimeFormats};
+                      dateTimeFormats, &hiveFiles};
     std::unique_ptr<MainWindow> window;
 
     Machine() {
@@ -58,6 +60,22 @@ struct Machine {
         accounts.pages.back().users.push_back({name, flags});
         if (!sid.empty()) accounts.sids[name] = sid;
         if (loaded) registry.createKey(Hive::Users, sid);
+    }
+
+    // The account's profile in ProfileList, its folder under C:\Users,
+    // with a hive file there holding the titles given as path, title, ...
+    std::string addProfile(const std::string& sid, const std::string& folder,
+                           const std::vector<std::string>& titles = {}) {
+        registry.setValue(Hive::LocalMachine, std::string(kProfileListKey) + "\\" + sid, "ProfileImagePath",
+                          "%SystemDrive%\\Users\\" + folder, platform::headless::MemoryRegistry::Type::ExpandString);
+        return addHiveFile("C:\\Users\\" + folder + "\\NTUSER.DAT", titles);
+    }
+    std::string addHiveFile(const std::string& file, const std::vector<std::string>& titles = {}) {
+        files.files.insert(file);
+        auto& hive = hiveFiles.files[file];
+        hive.createKey(Hive::Users, "Software");
+        for (std::size_t i = 0; i + 1 < titles.size(); i += 2) hive.setValue(Hive::Users, kTitles, titles[i], titles[i + 1]);
+        return file;
     }
 
     void title(Hive hive, const std::string& prefix, const std::string& path, const std::string& title) {

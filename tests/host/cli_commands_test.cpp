@@ -12,6 +12,7 @@
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/memory_files.h"
+#include "platform/headless/memory_hive_files.h"
 #include "platform/headless/memory_registry.h"
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_processes.h"
@@ -37,6 +38,7 @@ struct RecordingConsole : platform::Console {
 
 // A machine with the running account "admin", "buh" whose hive loads with
 // its remembered password, and "ivanov", who is not loaded and has none.
+// Hive files are not used unless a test gives an account's profile one.
 struct Machine {
     MemoryRegistry registry;
     ScriptedAccounts accounts;
@@ -46,7 +48,8 @@ struct Machine {
     OwnerBoundProtection protection;
     ScriptedProcesses processes;
     RecordingConsole console;
-    CommandSystem system{registry, accounts, files, rules, fileStore, protection, processes, console};
+    MemoryHiveFiles hiveFiles{registry};
+    CommandSystem system{registry, accounts, files, rules, fileStore, protection, processes, console, &hiveFiles};
     std::string settings;
 
     Machine() {
@@ -105,6 +108,20 @@ TEST(CommandLine, SaveWritesEachChosenAccountOnceAndEverythingWithoutAFilter) {
     EXPECT_EQ(m.run({"save", "C:\\all.ib", "/users:me,ADMIN"}), kDone);
     EXPECT_EQ(m.fileStore.files["C:\\all.ib"],
               *platform::toCp1251("*admin\r\nC:\\ЗП\\\r\nЗарплата\r\nD:\\Склад\\\r\nСклад\r\n"));
+}
+
+TEST(CommandLine, AnAccountWithoutPasswordIsReachedThroughItsHiveFileAndUnloadedAfter) {
+    Machine m;
+    const std::string file = "C:\\Users\\ivanov\\NTUSER.DAT";
+    m.registry.setValue(Hive::LocalMachine, std::string(kProfileListKey) + "\\S-1-5-21-1-1003", "ProfileImagePath",
+                        "C:\\Users\\ivanov");
+    m.files.files.insert(file);
+    m.hiveFiles.files[file].setValue(Hive::Users, kTitles, "D:\\Склад\\", "Склад");
+    EXPECT_EQ(m.run({"delete", "/users:ivanov", "/title:Склад", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output, "account,title,path,action\r\nivanov,Склад,D:\\Склад\\,удалена\r\n");
+    EXPECT_TRUE(m.hiveFiles.loaded.empty());
+    EXPECT_EQ(m.hiveFiles.files[file].find(Hive::Users, kTitles)->values.size(), 0u);
+    EXPECT_TRUE(m.processes.logons.empty());
 }
 
 TEST(CommandLine, AnUnreachableAccountIsToldAndTheOthersAreDone) {

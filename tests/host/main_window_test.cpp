@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app_fixture.h"
 
 namespace {
@@ -110,6 +112,29 @@ TEST(MainWindow, NonStringValueIsReportedAndTheRestShown) {
     const auto errors = m.dialogs.texts(Box::Kind::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Z:\\Odd\\"), std::string::npos);
+}
+
+TEST(MainWindow, TroubleWithTheFirstListIsToldOnceTheWindowIsShownAndAgainOnlyWhenTheListIsChosenAgain) {
+    const std::vector<std::pair<const char*, std::function<void(Office&)>>> troubles = {
+        {"a value that is not a string",
+         [](Office& m) {
+             m.registry.setValue(Hive::CurrentUser, kTitles, "Z:\\Odd\\", "1",
+                                 platform::headless::MemoryRegistry::Type::Dword);
+         }},
+        {"a key that cannot be read",
+         [](Office& m) { m.registry.denyKey(Hive::CurrentUser, kTitles, "Отказано в доступе."); }},
+    };
+    for (const auto& [what, cause] : troubles) {
+        Office m;
+        cause(m);
+        bool windowShown = false;
+        m.dialogs.duringBox = [&] { windowShown = m.window && m.window->infobaseList.focused(); };
+        MainWindow& w = m.start();
+        EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u) << what;
+        EXPECT_TRUE(windowShown) << what;  // a box over the window, not before it
+        w.accountSelector.userChoose(1);   // the user asks for the same list again
+        EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 2u) << what;
+    }
 }
 
 TEST(MainWindow, AccountSelectorDrawsUnloadedHivesInTheNoRegColour) {

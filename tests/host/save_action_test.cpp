@@ -219,6 +219,7 @@ TEST(Save, AWriteErrorHalfWayLeavesTheOldFileWhole) {
     EXPECT_EQ(m.dialogs.texts(Box::Kind::Error), std::vector<std::string>{"Недостаточно места на диске."});
     EXPECT_EQ(m.w().accountSelector.current(), 0);  // back on the account shown before
     EXPECT_EQ(m.rows().size(), 3u);
+    EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 1}));  // as marked before the run
     EXPECT_TRUE(m.w().enabled());
     EXPECT_FALSE(m.w().reportPanel.visible());
 }
@@ -345,6 +346,21 @@ TEST(Save, MarksOfTheShownAccountAreKeptAfterARefusedRun) {
     m.save();
     EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u);
     EXPECT_EQ(m.marks(), (std::vector<int>{1, 1, 0}));
+}
+
+TEST(Save, ANonStringValueToldWhenTheListWasShownIsNotToldAgainByTheRun) {
+    Office m;
+    m.registry.setValue(Hive::CurrentUser, kTitles, "Z:\\Odd\\", "1", platform::headless::MemoryRegistry::Type::Dword);
+    m.w().accountSelector.userChoose(0);
+    ASSERT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u);
+    m.mark({0});
+    m.acceptUsers({1});
+    m.dialogs.fileNames = {kOut};
+    m.readReport();
+    m.save();
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error).size(), 1u);
+    EXPECT_EQ(m.reportSentence, "Сохранены сведения о 2 информационных базах");
+    EXPECT_EQ(m.marks(), (std::vector<int>{1, 0, 0}));
 }
 
 }  // namespace

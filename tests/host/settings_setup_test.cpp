@@ -166,4 +166,43 @@ TEST(SetupDialog, MenuItemHidesThePanelsAndShowsItModallyOverTheWindow) {
     EXPECT_NE(platform::fromCp1251(m.fileStore.files.at(kIni)).find("Report=0\r\n"), std::string::npos);
 }
 
+TEST(SetupDialog, AColourChangedWithOkRepaintsTheListItColoursAtOnce) {
+    struct Case {
+        const char* what;
+        ui::ColorBox SetupDialog::*box;  // the chooser the user changes, or none
+        bool ok;
+        int listRepaints, selectorRepaints;
+    };
+    const Case cases[] = {
+        {"NoExists", &SetupDialog::missingFolderColorBox, true, 1, 0},
+        {"NoReg", &SetupDialog::unreachableColorBox, true, 0, 1},
+        {"nothing changed", nullptr, true, 0, 0},
+        {"changed, then cancelled", &SetupDialog::missingFolderColorBox, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Machine m;
+        m.addAccount("admin", "S-1-5-21-7-500", true);
+        RecordingToolkit toolkit;
+        Services services{m.registry,   m.accounts,  m.files,     m.shell,      m.rules, m.fileStore,
+                          m.protection, m.clipboard, m.processes, m.background, m.loop,  m.dialogs, toolkit,
+                          m.dateTimeFormats};
+        MainWindow w(services);
+        toolkit.realize(w, nullptr);
+        platform::headless::RecordingPeer list, selector;
+        w.infobaseList.attach(&list);
+        w.accountSelector.attach(&selector);
+        m.loop.then([&] {
+            auto& dialog = dynamic_cast<SetupDialog&>(*toolkit.realized.back());
+            if (c.box) (dialog.*c.box).userChoose(static_cast<int>(kLime));
+            (c.ok ? dialog.okButton : dialog.cancelButton).userClick();
+        });
+        w.menu.find(id(Command::Setup))->onClick();
+        EXPECT_TRUE(m.loop.scriptDone()) << c.what;
+        EXPECT_EQ(list.count(ui::Aspect::Repaint), c.listRepaints) << c.what;
+        EXPECT_EQ(selector.count(ui::Aspect::Repaint), c.selectorRepaints) << c.what;
+        w.infobaseList.attach(nullptr);
+        w.accountSelector.attach(nullptr);
+    }
+}
+
 }  // namespace

@@ -91,6 +91,46 @@ TEST_F(FormTest, MeasuredWidthGrowsWithTheText) {
     EXPECT_GT(long_, 3 * short_);
 }
 
+// The rightmost pixel column of a window's own painting that holds ink
+// (darker than mid-grey), or -1.
+int lastInkColumn(HWND window) {
+    const RECT client = clientOf(window);
+    const HDC screen = GetDC(window);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    FillRect(memory, &client, GetSysColorBrush(COLOR_BTNFACE));
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    int last = -1;
+    for (int x = 0; x < client.right; ++x)
+        for (int y = 0; y < client.bottom; ++y) {
+            const COLORREF pixel = GetPixel(memory, x, y);
+            if (GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 3 * 128) last = x;
+        }
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(window, screen);
+    return last;
+}
+
+struct NarrowForm : ui::Form {
+    NarrowForm() : ui::Form("Тильвар: подписи", 100, 40) {}
+    ui::Label caption{*this, nullptr, {0, 0, 60, 13}, "Информационные базы доступные  выбранному пользователю:"};
+    ui::Label pathLine{*this, nullptr, {0, 20, 60, 13}};
+};
+
+TEST_F(FormTest, ALabelGrowsToHoldItsTextAndTheWindowWithIt) {
+    NarrowForm narrow;
+    realize(narrow);
+    const HWND caption = hwndOf(narrow.caption);
+    const LONG width = clientOf(caption).right;
+    EXPECT_GT(width, 60);
+    EXPECT_LT(lastInkColumn(caption), width - 1);  // the last letter is whole
+    EXPECT_GE(clientOf(hwndOf(narrow)).right, placeIn(hwndOf(narrow), caption).x + width + kBorder);
+    EXPECT_EQ(clientOf(hwndOf(narrow.pathLine)).right, 60);  // an empty label keeps its width
+}
+
 TEST_F(FormTest, TypedTextReachesTheModel) {
     SetWindowTextW(hwndOf(form.edit), L"Иванов");
     EXPECT_EQ(form.edit.text(), "Иванов");

@@ -80,7 +80,8 @@ printf '[Setup]\r\nReport=0\r\nPrompt=1\r\n[Options]\r\nNoExists=16711680\r\n[Pa
 cp "$original" "$ini"
 wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" hold "$ini_path" >"$TILVAR_WORK/hold.log" 2>&1 &
 holder=$!
-for ((i = 0; i < 100; i++)); do
+# The first program of a fresh prefix waits for its services: allow a loaded machine a minute.
+for ((i = 0; i < 600; i++)); do
   grep -q held "$TILVAR_WORK/hold.log" && break
   sleep 0.1
 done

@@ -1,7 +1,7 @@
 // Restore of a 10,000-entry section into an account that already has
 // 10,000 other entries, through Wine's (or Windows') registry, against
 // `reg import` of the same 10,000 values into the same starting key. Run by
-// hand (tests/win32/benchmarks/restore_bench.sh); it prints the times.
+// hand (tests/wine/benchmarks/restore_bench.sh); it prints the times.
 #include <windows.h>
 
 #include <chrono>

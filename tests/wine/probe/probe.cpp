@@ -11,6 +11,7 @@
 //   probe message TITLE SECONDS       text of the message box titled TITLE,
 //                                     once one shows
 //   probe row-rect TITLE CLASS N ROW  screen rectangle of a list box row, WxH+X+Y
+//   probe rect TITLE CLASS [N]        screen rectangle of the N-th visible child, WxH+X+Y
 //   probe close TITLE                 posts WM_CLOSE
 //   probe quit-window PID|* PREFIX    posts WM_QUIT to the process's windows
 //                                     whose class starts with PREFIX
@@ -330,6 +331,16 @@ int cmdRowRect(const Args& args) {
     return 0;
 }
 
+int cmdRect(const Args& args) {
+    HWND control = requireChild(args);
+    if (!control) return 1;
+    RECT r{};
+    GetWindowRect(control, &r);
+    say(std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
+        std::to_wstring(r.left) + L"+" + std::to_wstring(r.top));
+    return 0;
+}
+
 int cmdClose(const Args& args) {
     HWND top = requireTop(args.at(1));
     if (!top) return 1;
@@ -410,6 +421,7 @@ int run(const Args& args) {
     if (command == L"message") return cmdMessage(args);
     if (command == L"close") return cmdClose(args);
     if (command == L"row-rect") return cmdRowRect(args);
+    if (command == L"rect") return cmdRect(args);
     if (command == L"quit-window") return cmdQuitWindow(args);
     if (command == L"pid") return cmdPid(args);
     if (command == L"children") return cmdChildren(args);

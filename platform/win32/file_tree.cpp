@@ -1,0 +1,119 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/text.h"
+#include "platform/win32/backends.h"
+#include "platform/win32/handles.h"
+
+namespace platform::win32 {
+
+namespace {
+
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(widen(path).c_str()); }
+
+std::string withoutSeparator(std::string path) {
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32OutputFile final : public OutputFile {
+public:
+    explicit Win32OutputFile(Handle file) : file_(std::move(file)) {}
+    bool write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+            DWORD written = 0;
+            if (!WriteFile(file_.get(), bytes.data(), chunk, &written, nullptr) || written == 0) return false;
+            bytes.remove_prefix(written);
+        }
+        return true;
+    }
+
+private:
+    Handle file_;
+};
+
+class Win32FileTree final : public FileTree {
+public:
+    bool fileExists(const std::string& path) override {
+        const DWORD attributes = attributesOf(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    bool folderExists(const std::string& path) override {
+        const DWORD attributes = attributesOf(path);
+        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+
+    std::optional<std::vector<Entry>> list(const std::string& folder) override {
+        WIN32_FIND_DATAW found{};
+        const FindHandle search(FindFirstFileW(widen(withoutSeparator(folder) + "\\*").c_str(), &found));
+        if (search.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+        std::vector<Entry> entries;
+        do {
+            const std::wstring_view name = found.cFileName;
+            if (name == L"." || name == L"..") continue;
+            entries.push_back({narrow(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        } while (FindNextFileW(search.get(), &found));
+        return entries;
+    }
+
+    bool createFolders(const std::string& folder) override {
+        const std::string path = withoutSeparator(folder);
+        if (folderExists(path)) return true;
+        const auto slash = path.find_last_of("\\/");
+        // A drive root or a share that is missing cannot be made.
+        if (slash == std::string::npos || slash < 3) return false;
+        if (!createFolders(path.substr(0, slash))) return false;
+        return CreateDirectoryW(widen(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+    }
+
+    bool removeFolder(const std::string& folder) override {
+        return RemoveDirectoryW(widen(withoutSeparator(folder)).c_str()) != FALSE;
+    }
+
+    bool removeFile(const std::string& path) override { return DeleteFileW(widen(path).c_str()) != FALSE; }
+
+    std::unique_ptr<OutputFile> create(const std::string& path) override {
+        HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return nullptr;
+        return std::make_unique<Win32OutputFile>(Handle(file));
+    }
+
+    std::optional<std::string> read(const std::string& path) override {
+        HANDLE opened = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+        const Handle file(opened);
+        std::string bytes;
+        char buffer[64 * 1024];
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
+            if (got == 0) return bytes;
+            bytes.append(buffer, got);
+        }
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FileTree> makeFileTree() { return std::make_unique<Win32FileTree>(); }
+
+}  // namespace platform::win32

@@ -1,0 +1,36 @@
+// The updater's archive download (its FileDownload over WinHTTP, the worker
+// thread and the window's loop) from a URL into a file: prints the seconds
+// and the throughput. tests/wine/benchmarks/download_bench.sh compares it
+// with curl.
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "platform/text.h"
+#include "platform/win32/backends.h"
+#include "updater/file_download.h"
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: tilvar_bench_download URL FILE\n");
+        return 2;
+    }
+    using namespace platform::win32;
+    auto http = makeHttp();
+    auto files = makeFileTree();
+    auto background = makeBackground();
+    auto loop = makeLoop();
+    tilvar::updater::FileDownload download(*http, *files, *background, platform::narrow(argv[1]),
+                                           platform::narrow(argv[2]));
+    std::optional<tilvar::updater::FileDownload::Result> result;
+    const auto started = std::chrono::steady_clock::now();
+    download.start([&](tilvar::updater::FileDownload::Result ended) { result = ended; });
+    loop->waitUntil([&] { return result.has_value(); });
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (result != tilvar::updater::FileDownload::Result::Done) {
+        std::fprintf(stderr, "the download failed\n");
+        return 1;
+    }
+    std::printf("%.3f\n", seconds);
+    return 0;
+}
