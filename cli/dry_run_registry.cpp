@@ -33,34 +33,18 @@ public:
         return names;
     }
     std::string readString(const std::string& name) override {
-        const std::string folded = owner_.rules_.sortKey(name);
-        for (auto& value : stringValues())
-            if (owner_.rules_.sortKey(value.name) == folded) {
-                if (!value.data) throw platform::PlatformError(value.error);
-                return *value.data;
-            }
-        throw platform::PlatformError("Значение \"" + name + "\" не найдено.");
+        const auto value = owner_.valueOf(hive_, path_, id_, owner_.rules_.sortKey(name));
+        if (!value || !*value) throw platform::PlatformError("Значение \"" + name + "\" не найдено.");
+        return **value;
     }
-    void writeString(const std::string& name, const std::string& data) override { change(name, data); }
+    void writeString(const std::string& name, const std::string& data) override { owner_.change(id_, name, data); }
     bool removeValue(const std::string& name) override {
-        const std::string folded = owner_.rules_.sortKey(name);
-        const auto values = stringValues();
-        const bool present = std::any_of(values.begin(), values.end(), [&](const platform::StringValue& value) {
-            return owner_.rules_.sortKey(value.name) == folded;
-        });
-        if (present) change(name, std::nullopt);
-        return present;
+        if (!owner_.valueOf(hive_, path_, id_, owner_.rules_.sortKey(name))) return false;
+        owner_.change(id_, name, std::nullopt);
+        return true;
     }
 
 private:
-    void change(const std::string& name, std::optional<std::string> data) {
-        auto& values = owner_.keys_[id_].values;
-        const std::string folded = owner_.rules_.sortKey(name);
-        const auto known = std::find_if(values.begin(), values.end(), [&](const auto& v) { return v.first == folded; });
-        if (known != values.end()) values.erase(known);
-        values.push_back({folded, Change{name, std::move(data)}});
-    }
-
     DryRunRegistry& owner_;
     platform::Hive hive_;
     std::string path_;
@@ -83,45 +67,86 @@ bool DryRunRegistry::removedByRun(const Id& id) const {
                        [&](const Id& tree) { return tree.first == id.first && within(id.second, tree.second); });
 }
 
+DryRunRegistry::KeyState& DryRunRegistry::stateOf(platform::Hive hive, const std::string& path, const Id& id) {
+    KeyState& state = keys_[id];
+    if (!state.real) {
+        state.real.emplace();
+        if (const auto real = real_.openForRead(hive, path)) state.real->values = real->stringValues();
+        for (std::size_t i = 0; i < state.real->values.size(); ++i) {
+            state.real->folded.push_back(rules_.sortKey(state.real->values[i].name));
+            state.real->byName.emplace(state.real->folded.back(), i);
+        }
+    }
+    return state;
+}
+
 std::vector<platform::StringValue> DryRunRegistry::valuesOf(platform::Hive hive, const std::string& path,
                                                             const Id& id) {
-    const auto changes = keys_.find(id);
-    const bool hidesReal = changes != keys_.end() && changes->second.hidesReal;
+    const std::lock_guard lock(mutex_);
+    const KeyState& state = stateOf(hive, path, id);
     std::vector<platform::StringValue> values;
-    if (!hidesReal)
-        if (const auto real = real_.openForRead(hive, path)) values = real->stringValues();
-    if (changes == keys_.end()) return values;
-    for (const auto& [folded, change] : changes->second.values) {
-        const auto same = std::find_if(values.begin(), values.end(), [&](const platform::StringValue& value) {
-            return rules_.sortKey(value.name) == folded;
-        });
-        if (same != values.end()) values.erase(same);
+    // The values the run left as they were, in the registry's order, then
+    // the ones it wrote.
+    if (!state.hidesReal)
+        for (std::size_t i = 0; i < state.real->values.size(); ++i)
+            if (!state.changes.count(state.real->folded[i])) values.push_back(state.real->values[i]);
+    for (const auto& [folded, change] : state.changes)
         if (change.data) values.push_back({change.name, change.data, {}});
-    }
     return values;
+}
+
+std::optional<std::optional<std::string>> DryRunRegistry::valueOf(platform::Hive hive, const std::string& path,
+                                                                  const Id& id, const std::string& folded) {
+    const std::lock_guard lock(mutex_);
+    const KeyState& state = stateOf(hive, path, id);
+    if (const auto changed = state.changes.find(folded); changed != state.changes.end()) {
+        if (!changed->second.data) return std::nullopt;
+        return changed->second.data;
+    }
+    if (state.hidesReal) return std::nullopt;
+    const auto real = state.real->byName.find(folded);
+    if (real == state.real->byName.end()) return std::nullopt;
+    return state.real->values[real->second].data;
+}
+
+void DryRunRegistry::change(const Id& id, const std::string& name, std::optional<std::string> data) {
+    const std::lock_guard lock(mutex_);
+    keys_[id].changes[rules_.sortKey(name)] = Change{name, std::move(data)};
 }
 
 std::unique_ptr<platform::RegistryKey> DryRunRegistry::openForRead(platform::Hive hive, const std::string& path) {
     const Id id = idOf(hive, path);
-    const auto changes = keys_.find(id);
-    const bool created = changes != keys_.end() && changes->second.created;
-    if (!created && (removedByRun(id) || !real_.openForRead(hive, path))) return nullptr;
+    {
+        const std::lock_guard lock(mutex_);
+        const auto state = keys_.find(id);
+        const bool created = state != keys_.end() && state->second.created;
+        if (!created && removedByRun(id)) return nullptr;
+        if (!created && !real_.openForRead(hive, path)) return nullptr;
+    }
     return std::make_unique<Key>(*this, hive, path);
 }
 
 std::unique_ptr<platform::WritableKey> DryRunRegistry::openForWrite(platform::Hive hive, const std::string& path) {
     const Id id = idOf(hive, path);
-    auto& changes = keys_[id];
-    if (!changes.created && removedByRun(id)) changes.hidesReal = true;
-    changes.created = true;
+    {
+        const std::lock_guard lock(mutex_);
+        KeyState& state = keys_[id];
+        if (!state.created && removedByRun(id)) state.hidesReal = true;
+        state.created = true;
+    }
     return std::make_unique<Key>(*this, hive, path);
 }
 
 bool DryRunRegistry::removeTree(platform::Hive hive, const std::string& path) {
     const bool existed = openForRead(hive, path) != nullptr;
     const Id id = idOf(hive, path);
-    for (auto& [key, changes] : keys_)
-        if (key.first == id.first && within(key.second, id.second)) changes = KeyChanges{false, true, {}};
+    const std::lock_guard lock(mutex_);
+    for (auto& [key, state] : keys_)
+        if (key.first == id.first && within(key.second, id.second)) {
+            state.created = false;
+            state.hidesReal = true;
+            state.changes.clear();
+        }
     removedTrees_.push_back(id);
     return existed;
 }

@@ -1,8 +1,10 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,30 +24,43 @@ public:
     std::unique_ptr<platform::WritableKey> openForWrite(platform::Hive hive, const std::string& path) override;
     bool removeTree(platform::Hive hive, const std::string& path) override;
 
-    // What a key would hold: the real values, unless the key was removed
-    // (and perhaps made again), with the changes of the run over them.
-    struct Change {
-        std::string name;
-        std::optional<std::string> data;  // none: removed
-    };
-    struct KeyChanges {
-        bool created = false;  // made by the run after a removal, or anew
-        bool hidesReal = false;
-        std::vector<std::pair<std::string, Change>> values;  // folded name -> change, in the order made
-    };
-
 private:
     // The hive and the folded names of the path's keys: a key is within a
     // tree when the tree's names begin its own.
     using Id = std::pair<platform::Hive, std::vector<std::string>>;
+    struct Change {
+        std::string name;
+        std::optional<std::string> data;  // none: removed
+    };
+    // The real key's values, read once: nothing writes to it during the run.
+    struct RealValues {
+        std::vector<platform::StringValue> values;
+        std::vector<std::string> folded;  // each value's folded name
+        std::unordered_map<std::string, std::size_t> byName;  // folded name -> position
+    };
+    // What a key holds for the run: the real values, unless the key was
+    // removed (and perhaps made again), with the run's changes over them.
+    struct KeyState {
+        bool created = false;  // made by the run after a removal, or anew
+        bool hidesReal = false;
+        std::map<std::string, Change> changes;  // by folded name
+        std::optional<RealValues> real;
+    };
+    class Key;
+
     Id idOf(platform::Hive hive, const std::string& path) const;
     bool removedByRun(const Id& id) const;
+    // Callers hold the lock.
+    KeyState& stateOf(platform::Hive hive, const std::string& path, const Id& id);
     std::vector<platform::StringValue> valuesOf(platform::Hive hive, const std::string& path, const Id& id);
+    std::optional<std::optional<std::string>> valueOf(platform::Hive hive, const std::string& path, const Id& id,
+                                                      const std::string& folded);
+    void change(const Id& id, const std::string& name, std::optional<std::string> data);
 
-    class Key;
     platform::Registry& real_;
     const platform::TextRules& rules_;
-    std::map<Id, KeyChanges> keys_;
+    std::mutex mutex_;  // keys may be read on several threads at once
+    std::map<Id, KeyState> keys_;
     std::vector<Id> removedTrees_;
 };
 
