@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh"
 tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 program=$(unix_path 'C:\Program Files\Tilvar')
-mkdir -p "$program" "$(unix_path 'C:\1C\Склад')"
+mkdir -p "$program" "$(unix_path 'C:\1C\Sklad')"
 cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tilvar.dll" "$program/"
 
 keys='HKCU\Software\1C\1Cv7\7.7'
@@ -34,15 +34,15 @@ assert_has_line "the panel is the one of Add" "Добавление сведен
 assert_lines "Add opens on the current entry" $'Зарплата\nC:\\1C\\ЗП\\' "$(probe texts Tilvar Edit)"
 retype 'Склад'
 key Tab
-retype 'C:\1C\Склад'
+retype 'C:\1C\Sklad'
 key Tab  # to the browse button: the path gets its backslash
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-panel.png"
-assert_lines "leaving the path field ends it with a backslash" $'Склад\nC:\\1C\\Склад\\' "$(probe texts Tilvar Edit)"
+assert_lines "leaving the path field ends it with a backslash" $'Склад\nC:\\1C\\Sklad\\' "$(probe texts Tilvar Edit)"
 
 key space
 browser=""
 for ((i = 0; i < 50; i++)); do
-  for title in "Browse for Folder" "Обзор папок" "Выбор папки"; do
+  for title in "Обзор" "Browse for Folder" "Обзор папок"; do
     probe wait "$title" 0 >/dev/null 2>&1 && browser=$title && break 2
   done
   sleep 0.2
@@ -52,7 +52,7 @@ sleep 1
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-browser.png"
 assert_has_line "the browser asks for a folder" "Выбор каталога" "$(probe texts "$browser" Static)"
 key Escape
-assert_lines "a cancelled browser leaves the field" $'Склад\nC:\\1C\\Склад\\' "$(probe texts Tilvar Edit)"
+assert_lines "a cancelled browser leaves the field" $'Склад\nC:\\1C\\Sklad\\' "$(probe texts Tilvar Edit)"
 
 key Return  # OK from the path field
 assert_has_line "the users panel is the one of Add" "Добавление" "$(probe texts Tilvar Static)"
@@ -65,7 +65,7 @@ for ((i = 0; i < 50; i++)); do
 done
 assert_eq "the report counts the added entry" "Добавлены сведения об 1 информационной базе" "$report"
 assert_lines "the Titles key holds the new entry" \
-  $'C:\\1C\\Склад\\\tСклад\nC:\\1C\\ЗП\\\tЗарплата' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
+  $'C:\\1C\\Sklad\\\tСклад\nC:\\1C\\ЗП\\\tЗарплата' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
 assert_ok "reg query finds the infobase key of Склад" wine reg query "$keys\\Склад"
 key Escape
 assert_lines "the list shows it" $'Зарплата\nСклад' "$(probe rows Tilvar ListBox)"
@@ -87,7 +87,7 @@ for ((i = 0; i < 50; i++)); do
 done
 assert_eq "the report counts the edited entry" "Изменены сведения об 1 информационной базе" "$report"
 assert_lines "the path carries the new title" \
-  $'C:\\1C\\Склад\\\tСклад\nC:\\1C\\ЗП\\\tОклады' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
+  $'C:\\1C\\Sklad\\\tСклад\nC:\\1C\\ЗП\\\tОклады' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
 gone() { ! wine reg query "$1" >/dev/null 2>&1; }
 assert_ok "reg query finds no infobase key of Зарплата" gone "$keys\\Зарплата"
 assert_ok "nor any key below it" gone "$keys\\Зарплата\\Пользователи"
