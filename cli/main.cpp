@@ -10,7 +10,8 @@
 namespace {
 
 // The settings file is only read here; what it would tell goes to
-// standard error, and nothing is ever asked.
+// standard error, and nothing is ever asked: every question is answered
+// no, every file or folder dialog cancelled.
 class ConsoleDialogs : public ui::Dialogs {
 public:
     explicit ConsoleDialogs(tilvar::cli::Messages& messages) : messages_(messages) {}
@@ -22,6 +23,7 @@ public:
     void error(const std::string& text) override { messages_.tell(text); }
     std::string saveFile(ui::FileDialogState&) override { return {}; }
     std::string openFile(ui::FileDialogState&) override { return {}; }
+    std::string chooseFolder(const std::string&, const std::string&) override { return {}; }
 
 private:
     tilvar::cli::Messages& messages_;
