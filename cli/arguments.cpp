@@ -29,6 +29,9 @@ const CommandInfo kCommands[] = {
      "TilvarCmd transfer /from:ПОЛЬЗОВАТЕЛЬ [/title:T]... /users:КТО [/noname] [/nopath] [/format:...] [/dry-run]"},
     {CommandName::Delete, "delete",
      "TilvarCmd delete /users:КТО (/title:T | /path:P)... [/delname] [/delpath] [/format:...] [/dry-run]"},
+    {CommandName::Add, "add", "TilvarCmd add /users:КТО /title:T /path:P [/format:...] [/dry-run]"},
+    {CommandName::Edit, "edit",
+     "TilvarCmd edit /users:КТО /title:СТАРОЕ [/newtitle:T] [/newpath:P] [/format:...] [/dry-run]"},
 };
 
 const CommandInfo& infoOf(CommandName name) {
@@ -78,21 +81,23 @@ OutputFormat parseFormat(const std::string& value) {
 const std::vector<Option>& options() {
     using C = CommandName;
     static const std::vector<Option> table = {
-        {"users", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete},
+        {"users", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit},
          [](Invocation& i, const std::string& v) { i.users = parseUsers(v); }},
-        {"format", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete},
+        {"format", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit},
          [](Invocation& i, const std::string& v) { i.format = parseFormat(v); }},
-        {"title", true, {C::Save, C::Transfer, C::Delete},
+        {"title", true, {C::Save, C::Transfer, C::Delete, C::Add, C::Edit},
          [](Invocation& i, const std::string& v) { i.titles.push_back(v); }, true},
-        {"path", true, {C::Save, C::Delete}, [](Invocation& i, const std::string& v) { i.paths.push_back(v); },
-         true},
+        {"path", true, {C::Save, C::Delete, C::Add},
+         [](Invocation& i, const std::string& v) { i.paths.push_back(v); }, true},
+        {"newtitle", true, {C::Edit}, [](Invocation& i, const std::string& v) { i.newTitle = v; }},
+        {"newpath", true, {C::Edit}, [](Invocation& i, const std::string& v) { i.newPath = v; }},
         {"section", true, {C::Restore}, [](Invocation& i, const std::string& v) { i.section = v; }},
         {"from", true, {C::Transfer}, [](Invocation& i, const std::string& v) { i.from = v; }},
         {"noname", false, {C::Restore, C::Transfer}, [](Invocation& i, const std::string&) { i.keepTitles = true; }},
         {"nopath", false, {C::Restore, C::Transfer}, [](Invocation& i, const std::string&) { i.keepPaths = true; }},
         {"delname", false, {C::Delete}, [](Invocation& i, const std::string&) { i.deleteByTitle = true; }},
         {"delpath", false, {C::Delete}, [](Invocation& i, const std::string&) { i.deleteByPath = true; }},
-        {"dry-run", false, {C::Save, C::Restore, C::Transfer, C::Delete},
+        {"dry-run", false, {C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit},
          [](Invocation& i, const std::string&) { i.dryRun = true; }},
     };
     return table;
@@ -187,6 +192,16 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
             if (!invocation.titles.empty() && !invocation.paths.empty() &&
                 invocation.titles.size() != invocation.paths.size())
                 throw failure("Названия и пути задают базы парами: /title и /path должно быть поровну.");
+            break;
+        case CommandName::Add:
+            if (!usersGiven) throw failure("Не указаны пользователи /users.");
+            if (invocation.titles.size() != 1 || invocation.paths.size() != 1)
+                throw failure("Добавляется одна база: нужны один /title и один /path.");
+            break;
+        case CommandName::Edit:
+            if (!usersGiven) throw failure("Не указаны пользователи /users.");
+            if (invocation.titles.size() != 1) throw failure("Изменяется одна база: нужен один /title.");
+            if (!invocation.newTitle && !invocation.newPath) throw failure("Не указаны /newtitle или /newpath.");
             break;
         default:
             break;

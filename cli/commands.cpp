@@ -8,6 +8,7 @@
 #include "app/accounts/local_accounts.h"
 #include "app/actions/account_run.h"
 #include "app/actions/delete.h"
+#include "app/actions/edit.h"
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
@@ -55,6 +56,8 @@ public:
                 case CommandName::Restore: return restore();
                 case CommandName::Transfer: return transfer();
                 case CommandName::Delete: return remove();
+                case CommandName::Add: return add();
+                case CommandName::Edit: return change();
                 default: break;
             }
         } catch (const platform::PlatformError& error) {
@@ -197,6 +200,31 @@ private:
             deleteFromAccount(account, selection, widening, registry(), system_.rules, rows);
         });
         return finish(actions::Delete);
+    }
+
+    int add() {
+        done_ = "добавлена";
+        // A new entry changes nothing an account already has.
+        const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            transferToAccount(account, {entry}, registry(), system_.rules, MergeLimits{true, true}, rows);
+        });
+        return finish(actions::Add);
+    }
+
+    int change() {
+        done_ = "изменена";
+        const std::string& title = invocation_.titles.front();
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            // Each account's own entry of that title, at whatever path it has there.
+            const auto from = std::find_if(account.entries.begin(), account.entries.end(),
+                                           [&](const InfobaseEntry& e) { return system_.rules.equalNoCase(e.title, title); });
+            if (from == account.entries.end()) return;
+            const InfobaseEntry to{invocation_.newTitle.value_or(from->title), invocation_.newPath.value_or(from->path)};
+            if (to.title == from->title && to.path == from->path) return;  // nothing to change
+            editInAccount(account, *from, to, registry(), system_.rules, rows);
+        });
+        return finish(actions::Edit);
     }
 
     // The report of a changing command, then its summary line.

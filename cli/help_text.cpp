@@ -10,7 +10,7 @@ std::string helpText() {
         "\n"
         "Команды:\n";
     for (CommandName command : {CommandName::List, CommandName::Save, CommandName::Restore, CommandName::Transfer,
-                                CommandName::Delete})
+                                CommandName::Delete, CommandName::Add, CommandName::Edit})
         text += "  " + usageLine(command) + "\n";
     text +=
         "\n"
@@ -20,7 +20,10 @@ std::string helpText() {
         "            с /section:ИМЯ - раздел ИМЯ всем выбранным пользователям;\n"
         "  transfer  передача баз пользователя /from выбранным пользователям;\n"
         "  delete    удаление баз с названием /title или путем /path (парой /title\n"
-        "            и /path - базы с этим названием и путем).\n"
+        "            и /path - базы с этим названием и путем);\n"
+        "  add       добавление базы тем пользователям, у которых нет ни ее названия,\n"
+        "            ни ее пути;\n"
+        "  edit      изменение названия и пути базы с названием /title.\n"
         "\n"
         "Параметры:\n"
         "  /users:КТО     me - текущий пользователь (по умолчанию), * - все\n"

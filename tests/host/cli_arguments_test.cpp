@@ -22,6 +22,8 @@ void expectSame(const Invocation& a, const Invocation& b, const std::string& lin
     EXPECT_EQ(a.paths, b.paths) << line;
     EXPECT_EQ(a.section, b.section) << line;
     EXPECT_EQ(a.from, b.from) << line;
+    EXPECT_EQ(a.newTitle, b.newTitle) << line;
+    EXPECT_EQ(a.newPath, b.newPath) << line;
     EXPECT_EQ(a.keepTitles, b.keepTitles) << line;
     EXPECT_EQ(a.keepPaths, b.keepPaths) << line;
     EXPECT_EQ(a.deleteByTitle, b.deleteByTitle) << line;
@@ -88,6 +90,20 @@ TEST(CommandLineArguments, GoodCommandLines) {
              i.command = CommandName::Delete;
              i.paths = {"\\\\srv\\1c:\\"};
          }},
+        {{"add", "/users:*", "/title:Склад", "-path", "D:\\Склад\\", "/dry-run"},
+         [](Invocation& i) {
+             i.command = CommandName::Add;
+             i.users.kind = K::Everyone;
+             i.titles = {"Склад"};
+             i.paths = {"D:\\Склад\\"};
+             i.dryRun = true;
+         }},
+        {{"Edit", "/users:me", "/title:Склад", "/NewPath:E:\\Склад\\"},
+         [](Invocation& i) {
+             i.command = CommandName::Edit;
+             i.titles = {"Склад"};
+             i.newPath = "E:\\Склад\\";
+         }},
         {{"save", "/?"}, [](Invocation&) {}},
         {{"/?"}, [](Invocation&) {}},
     };
@@ -123,6 +139,12 @@ TEST(CommandLineArguments, BadCommandLinesAreToldWithTheUsageLine) {
         {{"transfer", "/from:a"}, "Не указаны пользователи /users."},
         {{"delete", "/title:a"}, "Не указаны пользователи /users."},
         {{"delete", "/users:me"}, "Не указаны удаляемые базы: /title или /path."},
+        {{"add", "/users:me", "/title:a"}, "Добавляется одна база: нужны один /title и один /path."},
+        {{"add", "/users:me", "/title:a", "/title:b", "/path:c"},
+         "Добавляется одна база: нужны один /title и один /path."},
+        {{"edit", "/users:me", "/title:a"}, "Не указаны /newtitle или /newpath."},
+        {{"edit", "/users:me", "/newtitle:b"}, "Изменяется одна база: нужен один /title."},
+        {{"edit", "/users:me", "/title:a", "/path:c"}, "Неизвестный параметр \"/path:c\"."},
         {{"delete", "/users:me", "/title:a", "/title:b", "/path:c"},
          "Названия и пути задают базы парами: /title и /path должно быть поровну."},
     };
@@ -143,7 +165,7 @@ TEST(CommandLineArguments, BadCommandLinesAreToldWithTheUsageLine) {
 TEST(CommandLineArguments, HelpTellsEveryCommandAndTheExitCodes) {
     const std::string help = helpText();
     for (CommandName command : {CommandName::List, CommandName::Save, CommandName::Restore, CommandName::Transfer,
-                                CommandName::Delete})
+                                CommandName::Delete, CommandName::Add, CommandName::Edit})
         EXPECT_NE(help.find(usageLine(command)), std::string::npos);
     for (const char* code : {"  0 - ", "  1 - ", "  2 - ", "  3 - ", "  4 - "})
         EXPECT_NE(help.find(code), std::string::npos) << code;

@@ -158,12 +158,40 @@ TEST(CommandLine, DeleteMatchesPairsExactlyAndLoneTitlesOrPathsWidely) {
     EXPECT_EQ(m.run({"delete", "/users:me", "/title:Z"}), kNothingMatched);
 }
 
+TEST(CommandLine, AddChangesNoAccountThatHasTheTitleOrThePath) {
+    Machine m;
+    m.entry("buh", "D:\\Склад\\", "Склад старый");
+    EXPECT_EQ(m.run({"add", "/users:me,buh", "/title:Склад", "/path:d:\\склад\\", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output, "account,title,path,action\r\nadmin,Склад,d:\\склад\\,добавлена\r\n");
+    EXPECT_EQ(m.values("buh"), std::vector<std::string>{"D:\\Склад\\=Склад старый"});
+    EXPECT_NE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад"), nullptr);
+}
+
+TEST(CommandLine, EditTakesEachAccountsEntryOfTheTitleWhereverItIs) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("buh", "E:\\1C\\Склад\\", "СКЛАД");
+    m.registry.createKey(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад");
+    EXPECT_EQ(m.run({"edit", "/users:me,buh", "/title:склад", "/newtitle:Склад 2026", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output,
+              "account,title,path,action\r\n"
+              "admin,Склад 2026,D:\\Склад\\,изменена\r\n"
+              "buh,Склад 2026,E:\\1C\\Склад\\,изменена\r\n");
+    EXPECT_EQ(m.values("buh"), std::vector<std::string>{"E:\\1C\\Склад\\=Склад 2026"});
+    EXPECT_EQ(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад"), nullptr);
+    EXPECT_NE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад 2026"), nullptr);
+    // The same title and path again change nothing.
+    EXPECT_EQ(m.run({"edit", "/users:me", "/title:Склад 2026", "/newpath:D:\\Склад\\"}), kNothingMatched);
+}
+
 TEST(CommandLine, DryRunReportsWhatTheRunWouldAndChangesNothing) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"restore", "C:\\l.ib", "/users:me,buh"},
           std::vector<std::string>{"delete", "/users:*", "/title:Склад"},
           std::vector<std::string>{"transfer", "/from:buh", "/users:*", "/noname"},
-          std::vector<std::string>{"save", "C:\\new.ib", "/users:*"}}) {
+          std::vector<std::string>{"save", "C:\\new.ib", "/users:*"},
+          std::vector<std::string>{"add", "/users:*", "/title:Новая", "/path:F:\\Новая\\"},
+          std::vector<std::string>{"edit", "/users:*", "/title:Склад", "/newtitle:Склад 2", "/newpath:G:\\"}}) {
         Machine dry, real;
         for (Machine* m : {&dry, &real}) {
             m->fileStore.files["C:\\l.ib"] =

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # TilvarCmd end to end against Wine's registry: save, delete and restore
 # bring the Titles key back as it was; a shared section serves the running
-# account; a dry run changes nothing; an unreachable account is told and
-# the others are done; redirected output is UTF-8 and its JSON parses.
+# account; add and edit; a dry run changes nothing; an unreachable account
+# is told and the others are done; redirected output is UTF-8 and its JSON
+# parses.
 source "$(dirname "$0")/lib.sh"
 
 tilvar_prefix "$TILVAR_WORK/prefix"
@@ -75,6 +76,17 @@ else
   failed "no table row of the running account in:"
   cat "$out" >&2
 fi
+
+tilvar_cmd add /users:me /title:'Новая база' /path:'F:\Новая\'
+assert_eq "add ends with 0" 0 "$CODE"
+tilvar_cmd edit /users:me /title:'новая база' /newtitle:'Новая база 2' /dry-run
+assert_has_line "a dry-run edit changes nothing" $'F:\\Новая\\\tНовая база' "$(reg_values "$TILVAR_TITLES_KEY")"
+tilvar_cmd edit /users:me /title:'новая база' /newtitle:'Новая база 2'
+assert_eq "edit ends with 0" 0 "$CODE"
+assert_has_line "edit retitles the entry" $'F:\\Новая\\\tНовая база 2' "$(reg_values "$TILVAR_TITLES_KEY")"
+assert_has_line "and its infobase key goes with the title" "$infobases\\Новая база 2" \
+  "$(reg_export "$infobases" | sed -n 's/^\[HKEY_CURRENT_USER\(.*\)\]$/HKCU\1/p')"
+tilvar_cmd delete /users:me /title:'Новая база 2'
 
 tilvar_cmd list /users:"$account",Никто /format:json
 assert_eq "an unreachable account gives 3" 3 "$CODE"
