@@ -5,6 +5,7 @@
 #include "platform/accounts.h"
 #include "platform/background.h"
 #include "platform/clipboard.h"
+#include "platform/console.h"
 #include "platform/date_time.h"
 #include "platform/file_store.h"
 #include "platform/file_tree.h"
@@ -46,6 +47,7 @@ std::unique_ptr<VersionInfo> makeVersionInfo();
 // `silenceMs`: while connecting, before its answer and within the body.
 inline constexpr int kHttpSilenceMs = 30000;
 std::unique_ptr<Http> makeHttp(int silenceMs = kHttpSilenceMs);
+std::unique_ptr<Console> makeConsole();
 
 // The form library on real windows. The loop is the program's one message
 // loop: `run` pumps until the main form has closed.

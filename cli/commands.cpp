@@ -1,0 +1,272 @@
+#include "commands.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include "app/accounts/local_accounts.h"
+#include "app/actions/account_run.h"
+#include "app/actions/delete.h"
+#include "app/actions/edit.h"
+#include "app/actions/restore.h"
+#include "app/actions/save.h"
+#include "app/actions/transfer.h"
+#include "cli/dry_run_registry.h"
+#include "cli/folder_probe.h"
+#include "cli/report_format.h"
+#include "platform/error.h"
+
+namespace tilvar::cli {
+
+namespace {
+
+// How long a folder of the list may keep its server from answering.
+constexpr std::chrono::milliseconds kFolderTimeout{5000};
+
+// Takes the bytes of a list file and drops them: a dry run of Save checks
+// every text as the real one does and writes nothing.
+class DiscardedFile : public platform::Replacement {
+public:
+    void write(std::string_view) override {}
+    void commit() override {}
+};
+
+class CommandRun {
+public:
+    CommandRun(const Invocation& invocation, CommandSystem& system, const SettingsValues& stored)
+        : invocation_(invocation),
+          system_(system),
+          settings_(readSettings(stored)),
+          messages_(system.console),
+          currentUser_(system.accounts.currentUserName()),
+          accounts_(buildAccountList(system.accounts, system.registry, system.rules,
+                                     system.accounts.currentUserDomain())),
+          access_(AccessParts{system.registry, system.rules, system.files, system.processes, system.protection,
+                              system.hiveFiles},
+                  accounts_, stored, currentUser_, messages_) {
+        if (invocation.dryRun) dryRun_.emplace(system.registry, system.rules);
+    }
+
+    int run() {
+        try {
+            switch (invocation_.command) {
+                case CommandName::List: return list();
+                case CommandName::Save: return save();
+                case CommandName::Restore: return restore();
+                case CommandName::Transfer: return transfer();
+                case CommandName::Delete: return remove();
+                case CommandName::Add: return add();
+                case CommandName::Edit: return change();
+                default: break;
+            }
+        } catch (const platform::PlatformError& error) {
+            printRows();
+            messages_.tell(error.what());
+            return kSystemError;
+        }
+        return kBadArguments;
+    }
+
+private:
+    platform::Registry& registry() { return dryRun_ ? static_cast<platform::Registry&>(*dryRun_) : system_.registry; }
+
+    // A name as the account list spells it; "me" is the running account.
+    std::string chosenAccount(const std::string& name) const {
+        const int index = accounts_.find(name, system_.rules);
+        if (index >= 0) return accounts_.at(index).name;
+        return system_.rules.equalNoCase(name, "me") ? currentUser_ : name;
+    }
+
+    // The accounts /users names.
+    std::vector<std::string> chosenAccounts() const {
+        switch (invocation_.users.kind) {
+            case UserChoice::Kind::Me: return {currentUser_};
+            case UserChoice::Kind::Everyone: return accounts_.names();
+            case UserChoice::Kind::Named: break;
+        }
+        std::vector<std::string> names;
+        // An account named twice is run once: Save would write its section twice.
+        for (const auto& name : invocation_.users.names) {
+            const std::string account = chosenAccount(name);
+            if (std::none_of(names.begin(), names.end(),
+                             [&](const std::string& known) { return system_.rules.equalNoCase(known, account); }))
+                names.push_back(account);
+        }
+        return names;
+    }
+
+    void runSteps(const std::vector<std::string>& accounts, const AccountStep& step) {
+        runForAccounts(access_, registry(), system_.rules, accounts, step, report_);
+    }
+
+    int list() {
+        std::vector<std::string> paths;
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            for (const auto& entry : account.entries) {
+                rows.push_back({account.name, entry.title, entry.path});
+                paths.push_back(entry.path);
+            }
+        });
+        const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
+        ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
+                          {}};
+        for (std::size_t i = 0; i < report_.size(); ++i)
+            table.rows.push_back({Cell::of(report_[i].account), Cell::of(report_[i].title),
+                                  Cell::of(report_[i].path), Cell::ofFlag(exists[i])});
+        system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
+        return exitCode();
+    }
+
+    int save() {
+        done_ = "сохранена";
+        const std::unique_ptr<platform::Replacement> file =
+            invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
+        ListFileWriter writer(*file);
+        const bool everything = invocation_.titles.empty() && invocation_.paths.empty();
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            std::vector<std::string> titles = invocation_.titles;
+            if (everything)
+                for (const auto& entry : account.entries) titles.push_back(entry.title);
+            saveAccount(account, titles, invocation_.paths, system_.rules, writer, rows);
+        });
+        file->commit();
+        return finish(actions::Save);
+    }
+
+    MergeLimits limits() const {
+        return {settings_.keepTitles || invocation_.keepTitles, settings_.keepPaths || invocation_.keepPaths};
+    }
+
+    int restore() {
+        done_ = "добавлена или изменена";
+        const std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
+        if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            if (!invocation_.section) {
+                restoreAccount(account, *bytes, registry(), system_.rules, limits(), rows);
+                return;
+            }
+            // The named section is read as if it were the account's own;
+            // the rows it gives are the account's.
+            const AccountTarget asSection{*invocation_.section, account.root, account.entries};
+            const std::size_t before = rows.size();
+            restoreAccount(asSection, *bytes, registry(), system_.rules, limits(), rows);
+            for (std::size_t i = before; i < rows.size(); ++i) rows[i].account = account.name;
+        });
+        return finish(actions::Restore);
+    }
+
+    int transfer() {
+        done_ = "добавлена или изменена";
+        const std::string from = chosenAccount(invocation_.from);
+        std::vector<InfobaseEntry> entries;
+        {
+            const std::optional<ReachedAccount> reached = access_.reach(from);
+            if (!reached) return exitCode();
+            entries = readTitles(registry(), system_.rules, reached->root).entries;
+        }
+        if (!invocation_.titles.empty()) entries = entriesMatching(entries, invocation_.titles, {}, system_.rules);
+        std::vector<std::string> accounts;
+        for (const auto& account : chosenAccounts())
+            if (!system_.rules.equalNoCase(account, from)) accounts.push_back(account);
+        if (!entries.empty())
+            runSteps(accounts, [&](const AccountTarget& account, Report& rows) {
+                transferToAccount(account, entries, registry(), system_.rules, limits(), rows);
+            });
+        return finish(actions::Transfer);
+    }
+
+    int remove() {
+        // A title alone names every entry of that title, a path alone every
+        // entry at that path; given in pairs they name entries as marked
+        // rows do, and the widening options apply.
+        done_ = "удалена";
+        std::vector<InfobaseEntry> selection;
+        DeleteWidening widening{settings_.deleteByTitle || invocation_.deleteByTitle,
+                                settings_.deleteByPath || invocation_.deleteByPath};
+        const auto& titles = invocation_.titles;
+        const auto& paths = invocation_.paths;
+        if (!titles.empty() && !paths.empty()) {
+            for (std::size_t i = 0; i < titles.size(); ++i) selection.push_back({titles[i], paths[i]});
+        } else if (!titles.empty()) {
+            for (const auto& title : titles) selection.push_back({title, {}});
+            widening = {true, false};
+        } else {
+            for (const auto& path : paths) selection.push_back({{}, path});
+            widening = {false, true};
+        }
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            deleteFromAccount(account, selection, widening, registry(), system_.rules, rows);
+        });
+        return finish(actions::Delete);
+    }
+
+    int add() {
+        done_ = "добавлена";
+        // A new entry changes nothing an account already has.
+        const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            transferToAccount(account, {entry}, registry(), system_.rules, MergeLimits{true, true}, rows);
+        });
+        return finish(actions::Add);
+    }
+
+    int change() {
+        done_ = "изменена";
+        const std::string& title = invocation_.titles.front();
+        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+            // Each account's own entry of that title, at whatever path it has there.
+            const auto from = std::find_if(account.entries.begin(), account.entries.end(),
+                                           [&](const InfobaseEntry& e) { return system_.rules.equalNoCase(e.title, title); });
+            if (from == account.entries.end()) return;
+            const InfobaseEntry to{invocation_.newTitle.value_or(from->title), invocation_.newPath.value_or(from->path)};
+            if (to.title == from->title && to.path == from->path) return;  // nothing to change
+            editInAccount(account, *from, to, registry(), system_.rules, rows);
+        });
+        return finish(actions::Edit);
+    }
+
+    // The report of a changing command, then its summary line.
+    int finish(const ActionTexts& action) {
+        printRows();
+        const std::string summary =
+            report_.empty() ? std::string(action.nothingText) : reportSentence(action.donePrefix, report_.size());
+        messages_.tell(invocation_.dryRun ? "Пробный запуск, ничего не изменено. " + summary : summary);
+        return exitCode();
+    }
+
+    void printRows() {
+        if (!done_) return;
+        ReportTable table{
+            {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
+        for (const auto& row : report_)
+            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(done_)});
+        system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
+        done_ = nullptr;
+    }
+
+    int exitCode() const {
+        if (!access_.unreachable().empty()) return kSomeUnreachable;
+        return report_.empty() ? kNothingMatched : kDone;
+    }
+
+    const Invocation& invocation_;
+    CommandSystem& system_;
+    Settings settings_;
+    Messages messages_;
+    std::string currentUser_;
+    AccountList accounts_;
+    ConsoleAccess access_;
+    std::optional<DryRunRegistry> dryRun_;
+    Report report_;
+    const char* done_ = nullptr;  // what the report's rows say was done, until they are printed
+};
+
+}  // namespace
+
+int runCommand(const Invocation& invocation, CommandSystem& system, const SettingsValues& stored) {
+    return CommandRun(invocation, system, stored).run();
+}
+
+}  // namespace tilvar::cli

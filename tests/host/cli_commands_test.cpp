@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "app/accounts/remembered_password.h"
+#include "app/infobases/titles_key.h"
+#include "cli/commands.h"
+#include "cli/dry_run_registry.h"
+#include "cli/folder_probe.h"
+#include "platform/headless/folding_text_rules.h"
+#include "platform/headless/memory_file_store.h"
+#include "platform/headless/memory_files.h"
+#include "platform/headless/memory_hive_files.h"
+#include "platform/headless/memory_registry.h"
+#include "platform/headless/scripted_accounts.h"
+#include "platform/headless/scripted_processes.h"
+#include "platform/headless/stand_ins.h"
+#include "platform/text.h"
+
+using namespace tilvar;
+using namespace tilvar::cli;
+using platform::Hive;
+using namespace platform::headless;
+
+namespace {
+
+constexpr const char* kBuhSid = "S-1-5-21-1-1002";
+constexpr const char* kTitles = "Software\\1C\\1Cv7\\7.7\\Titles";
+
+struct RecordingConsole : platform::Console {
+    std::string output, errors;
+    void write(Stream stream, std::string_view text) override {
+        (stream == Stream::Output ? output : errors) += text;
+    }
+};
+
+// A machine with the running account "admin", "buh" whose hive loads with
+// its remembered password, and "ivanov", who is not loaded and has none.
+// Hive files are not used unless a test gives an account's profile one.
+struct Machine {
+    MemoryRegistry registry;
+    ScriptedAccounts accounts;
+    MemoryFiles files;
+    FoldingTextRules rules;
+    MemoryFileStore fileStore;
+    OwnerBoundProtection protection;
+    ScriptedProcesses processes;
+    RecordingConsole console;
+    MemoryHiveFiles hiveFiles{registry};
+    CommandSystem system{registry, accounts, files, rules, fileStore, protection, processes, console, &hiveFiles};
+    std::string settings;
+
+    Machine() {
+        accounts.userName = "admin";
+        accounts.setUsers({{"admin"}, {"buh"}, {"ivanov"}});
+        accounts.sids = {{"admin", "S-1-5-21-1-1001"}, {"buh", kBuhSid}, {"ivanov", "S-1-5-21-1-1003"}};
+        processes.passwords["buh"] = "secret";
+        processes.onLogon = [this](const std::string&) { registry.createKey(Hive::Users, kBuhSid); };
+        settings = "[Passwords]\r\nbuh=" + storeRememberedPassword(protection, "secret") + "\r\n";
+    }
+
+    void entry(const std::string& account, const std::string& path, const std::string& title) {
+        if (account == "admin")
+            registry.setValue(Hive::CurrentUser, kTitles, path, title);
+        else
+            registry.setValue(Hive::Users, std::string(kBuhSid) + "\\" + kTitles, path, title);
+    }
+    std::vector<std::string> values(const std::string& account) const {
+        const auto* key = account == "admin" ? registry.find(Hive::CurrentUser, kTitles)
+                                             : registry.find(Hive::Users, std::string(kBuhSid) + "\\" + kTitles);
+        std::vector<std::string> found;
+        if (key)
+            for (const auto& value : key->values) found.push_back(value.name + "=" + value.data);
+        return found;
+    }
+    int run(const std::vector<std::string>& arguments) {
+        console.output.clear();
+        console.errors.clear();
+        return runCommand(parseArguments(arguments), system, SettingsValues(platform::IniText(settings)));
+    }
+};
+
+}  // namespace
+
+TEST(CommandLine, SharedSectionGoesToEveryChosenAccountUnderItsOwnName) {
+    Machine m;
+    m.fileStore.files["C:\\l.ib"] =
+        *platform::toCp1251("*Все\r\nE:\\Общая\\\r\nОбщая база\r\n*admin\r\nD:\\Своя\\\r\nСвоя\r\n");
+    EXPECT_EQ(m.run({"restore", "C:\\l.ib", "/section:Все", "/users:me,buh", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output,
+              "account,title,path,action\r\n"
+              "admin,Общая база,E:\\Общая\\,добавлена или изменена\r\n"
+              "buh,Общая база,E:\\Общая\\,добавлена или изменена\r\n");
+    EXPECT_EQ(m.values("admin"), std::vector<std::string>{"E:\\Общая\\=Общая база"});
+    EXPECT_EQ(m.values("buh"), std::vector<std::string>{"E:\\Общая\\=Общая база"});
+    // buh was reached with the remembered password, and the holder is told to end.
+    ASSERT_EQ(m.processes.logons.size(), 1u);
+    EXPECT_EQ(m.processes.logons[0].password, "secret");
+    EXPECT_EQ(m.processes.quitPosted.size(), 1u);
+}
+
+TEST(CommandLine, SaveWritesEachChosenAccountOnceAndEverythingWithoutAFilter) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("admin", "C:\\ЗП\\", "Зарплата");
+    EXPECT_EQ(m.run({"save", "C:\\all.ib", "/users:me,ADMIN"}), kDone);
+    EXPECT_EQ(m.fileStore.files["C:\\all.ib"],
+              *platform::toCp1251("*admin\r\nC:\\ЗП\\\r\nЗарплата\r\nD:\\Склад\\\r\nСклад\r\n"));
+}
+
+TEST(CommandLine, AnAccountWithoutPasswordIsReachedThroughItsHiveFileAndUnloadedAfter) {
+    Machine m;
+    const std::string file = "C:\\Users\\ivanov\\NTUSER.DAT";
+    m.registry.setValue(Hive::LocalMachine, std::string(kProfileListKey) + "\\S-1-5-21-1-1003", "ProfileImagePath",
+                        "C:\\Users\\ivanov");
+    m.files.files.insert(file);
+    m.hiveFiles.files[file].setValue(Hive::Users, kTitles, "D:\\Склад\\", "Склад");
+    EXPECT_EQ(m.run({"delete", "/users:ivanov", "/title:Склад", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output, "account,title,path,action\r\nivanov,Склад,D:\\Склад\\,удалена\r\n");
+    EXPECT_TRUE(m.hiveFiles.loaded.empty());
+    EXPECT_EQ(m.hiveFiles.files[file].find(Hive::Users, kTitles)->values.size(), 0u);
+    EXPECT_TRUE(m.processes.logons.empty());
+}
+
+TEST(CommandLine, AnUnreachableAccountIsToldAndTheOthersAreDone) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    EXPECT_EQ(m.run({"delete", "/users:ivanov,admin,nobody", "/title:склад"}), kSomeUnreachable);
+    EXPECT_EQ(m.values("admin"), std::vector<std::string>{});
+    EXPECT_NE(m.console.errors.find("Пользователь \"ivanov\" недоступен: раздел реестра не загружен, пароль не сохранен."),
+              std::string::npos);
+    EXPECT_NE(m.console.errors.find("Пользователь \"nobody\" недоступен: нет такого пользователя."), std::string::npos);
+    EXPECT_TRUE(m.processes.logons.empty()) << "no logon is tried without a password";
+}
+
+TEST(CommandLine, DeleteMatchesPairsExactlyAndLoneTitlesOrPathsWidely) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"/title:A", "/path:p1"}, {"p2=A", "p3=B"}},
+        {{"/title:A", "/path:p1", "/delname"}, {"p3=B"}},
+        {{"/title:A", "/path:p3", "/delpath"}, {"p1=A", "p2=A"}},
+        {{"/title:a"}, {"p3=B"}},
+        {{"/path:P1", "/path:p3"}, {"p2=A"}},
+    };
+    for (const auto& [options, left] : cases) {
+        Machine m;
+        m.entry("admin", "p1", "A");
+        m.entry("admin", "p2", "A");
+        m.entry("admin", "p3", "B");
+        std::vector<std::string> arguments{"delete", "/users:me"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        EXPECT_EQ(m.run(arguments), kDone) << options.front();
+        EXPECT_EQ(m.values("admin"), left) << options.front();
+    }
+    Machine m;
+    m.entry("admin", "p1", "A");
+    EXPECT_EQ(m.run({"delete", "/users:me", "/title:Z"}), kNothingMatched);
+}
+
+TEST(CommandLine, AddChangesNoAccountThatHasTheTitleOrThePath) {
+    Machine m;
+    m.entry("buh", "D:\\Склад\\", "Склад старый");
+    EXPECT_EQ(m.run({"add", "/users:me,buh", "/title:Склад", "/path:d:\\склад\\", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output, "account,title,path,action\r\nadmin,Склад,d:\\склад\\,добавлена\r\n");
+    EXPECT_EQ(m.values("buh"), std::vector<std::string>{"D:\\Склад\\=Склад старый"});
+    EXPECT_NE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад"), nullptr);
+}
+
+TEST(CommandLine, EditTakesEachAccountsEntryOfTheTitleWhereverItIs) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("buh", "E:\\1C\\Склад\\", "СКЛАД");
+    m.registry.createKey(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад");
+    EXPECT_EQ(m.run({"edit", "/users:me,buh", "/title:склад", "/newtitle:Склад 2026", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output,
+              "account,title,path,action\r\n"
+              "admin,Склад 2026,D:\\Склад\\,изменена\r\n"
+              "buh,Склад 2026,E:\\1C\\Склад\\,изменена\r\n");
+    EXPECT_EQ(m.values("buh"), std::vector<std::string>{"E:\\1C\\Склад\\=Склад 2026"});
+    EXPECT_EQ(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад"), nullptr);
+    EXPECT_NE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад 2026"), nullptr);
+    // The same title and path again change nothing.
+    EXPECT_EQ(m.run({"edit", "/users:me", "/title:Склад 2026", "/newpath:D:\\Склад\\"}), kNothingMatched);
+}
+
+TEST(CommandLine, DryRunReportsWhatTheRunWouldAndChangesNothing) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"restore", "C:\\l.ib", "/users:me,buh"},
+          std::vector<std::string>{"delete", "/users:*", "/title:Склад"},
+          std::vector<std::string>{"transfer", "/from:buh", "/users:*", "/noname"},
+          std::vector<std::string>{"save", "C:\\new.ib", "/users:*"},
+          std::vector<std::string>{"add", "/users:*", "/title:Новая", "/path:F:\\Новая\\"},
+          std::vector<std::string>{"edit", "/users:*", "/title:Склад", "/newtitle:Склад 2", "/newpath:G:\\"}}) {
+        Machine dry, real;
+        for (Machine* m : {&dry, &real}) {
+            m->fileStore.files["C:\\l.ib"] =
+                *platform::toCp1251("*admin\r\nD:\\Склад\\\r\nСклад 2\r\n*buh\r\nD:\\Касса\\\r\nКасса\r\n");
+            m->entry("admin", "D:\\Склад\\", "Склад");
+            m->entry("buh", "C:\\Склад\\", "Склад");
+            m->entry("buh", "D:\\Касса\\", "Касса старая");
+        }
+        const int realCode = real.run(arguments);
+        std::vector<std::string> withDryRun = arguments;
+        withDryRun.push_back("/dry-run");
+        const int changesBefore = dry.registry.changes();
+        EXPECT_EQ(dry.run(withDryRun), realCode) << arguments[0];
+        EXPECT_EQ(dry.console.output, real.console.output) << arguments[0];
+        EXPECT_LT(real.console.output.find("\r\n") + 2, real.console.output.size()) << arguments[0] << ": no rows";
+        EXPECT_EQ(dry.registry.changes(), changesBefore) << arguments[0];
+        EXPECT_EQ(dry.fileStore.files.count("C:\\new.ib"), 0u) << arguments[0];
+    }
+}
+
+TEST(CommandLine, RegistryErrorEndsTheRunWithWhatWasDoneReported) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("buh", "D:\\Склад\\", "Склад");
+    m.registry.beforeChange = [](const std::string& path, const std::string&) {
+        if (path.rfind(kBuhSid, 0) == 0) throw platform::PlatformError("Отказано в доступе.");
+    };
+    EXPECT_EQ(m.run({"delete", "/users:me,buh", "/title:Склад", "/format:csv"}), kSystemError);
+    EXPECT_EQ(m.console.output, "account,title,path,action\r\nadmin,Склад,D:\\Склад\\,удалена\r\n");
+    EXPECT_NE(m.console.errors.find("Отказано в доступе."), std::string::npos);
+}
+
+TEST(DryRunRegistry, LaterReadsSeeTheRunsChangesAndRemovedTrees) {
+    MemoryRegistry real;
+    FoldingTextRules rules;
+    real.setValue(Hive::CurrentUser, "A\\Titles", "p1", "one");
+    real.setValue(Hive::CurrentUser, "A\\База\\Sub", "x", "y");
+    DryRunRegistry dry(real, rules);
+    {
+        auto key = dry.openForWrite(Hive::CurrentUser, "a\\titles");
+        key->writeString("p2", "two");
+        EXPECT_TRUE(key->removeValue("P1"));
+        EXPECT_FALSE(key->removeValue("p9"));
+    }
+    EXPECT_EQ(dry.openForRead(Hive::CurrentUser, "A\\Titles")->valueNames(), std::vector<std::string>{"p2"});
+    EXPECT_TRUE(dry.removeTree(Hive::CurrentUser, "A\\БАЗА"));
+    EXPECT_EQ(dry.openForRead(Hive::CurrentUser, "A\\База\\Sub"), nullptr);
+    EXPECT_FALSE(dry.removeTree(Hive::CurrentUser, "A\\База"));
+    // Made again after its removal, a key starts empty.
+    dry.openForWrite(Hive::CurrentUser, "A\\База\\Sub")->writeString("n", "v");
+    EXPECT_EQ(dry.openForRead(Hive::CurrentUser, "A\\База\\Sub")->readString("N"), "v");
+    EXPECT_EQ(dry.openForRead(Hive::CurrentUser, "A\\База\\Sub")->valueNames().size(), 1u);
+    EXPECT_EQ(real.changes(), 0);
+    EXPECT_EQ(real.find(Hive::CurrentUser, "A\\Titles")->values.size(), 1u);
+}
+
+namespace {
+
+// Folders answered at once, but for one server that answers only when told.
+struct SlowServerFiles : MemoryFiles {
+    std::atomic<bool> release{false};
+    bool folderExists(const std::string& path) override {
+        if (path.rfind("\\\\dead\\", 0) == 0) {
+            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return true;
+        }
+        return path.find("yes") != std::string::npos;
+    }
+};
+
+}  // namespace
+
+TEST(FolderProbe, AServerThatDoesNotAnswerCostsTheTimeOutAndHoldsUpNoOther) {
+    SlowServerFiles files;
+    std::vector<std::string> paths{"\\\\dead\\a", "\\\\dead\\b"};
+    for (int i = 0; i < 40; ++i) paths.push_back(i % 2 ? "C:\\yes" : "C:\\no");
+    const auto started = std::chrono::steady_clock::now();
+    const auto answers = probeFolders(files, paths, std::chrono::milliseconds(200), 2);
+    const auto took = std::chrono::steady_clock::now() - started;
+    files.release = true;
+    EXPECT_LT(took, std::chrono::seconds(2));
+    ASSERT_EQ(answers.size(), paths.size());
+    EXPECT_EQ(answers[0], std::nullopt);
+    EXPECT_EQ(answers[1], std::nullopt);
+    for (std::size_t i = 2; i < paths.size(); ++i) EXPECT_EQ(answers[i], i % 2 == 1) << paths[i];
+}
