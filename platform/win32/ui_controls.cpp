@@ -279,9 +279,7 @@ const wchar_t* richEditClass() {
 }
 
 CHARFORMAT2W charFormat(DWORD mask) {
-    CHARFORMAT2W format{};
-    format.cbSize = sizeof format;
-    format.dwMask = mask;
+    CHARFORMAT2W format{sizeof(CHARFORMAT2W), mask};
     return format;
 }
 
@@ -364,9 +362,7 @@ private:
         }
         if (text_.centered()) {
             select(0, -1);
-            PARAFORMAT2 paragraph{};
-            paragraph.cbSize = sizeof paragraph;
-            paragraph.dwMask = PFM_ALIGNMENT;
+            PARAFORMAT2 paragraph{sizeof(PARAFORMAT2), PFM_ALIGNMENT};
             paragraph.wAlignment = PFA_CENTER;
             SendMessageW(hwnd(), EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
         }

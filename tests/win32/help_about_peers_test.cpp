@@ -40,8 +40,7 @@ protected:
         const HWND box = hwndOf(page.text);
         CHARRANGE range{position, position + 1};
         SendMessageW(box, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-        CHARFORMAT2W format{};
-        format.cbSize = sizeof format;
+        CHARFORMAT2W format{sizeof(CHARFORMAT2W)};
         SendMessageW(box, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
         return format;
     }

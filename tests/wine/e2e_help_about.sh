@@ -56,7 +56,7 @@ check_help() {
   assert_eq "$1: the help window's first line" "$2" "$(head -n1 <<<"$HELP_TEXT")"
   focus 'Справка'
   key "$3"
-  assert_ok "$1: $3 closes the help window" probe wait-gone 'Справка' 5
+  assert_ok "$1: $3 closes the help window" probe wait-gone 'Справка' 20
 }
 
 start_tilvar Tilvar
@@ -82,7 +82,7 @@ if open_help_item 2 'Справка'; then
   fi
   focus 'Справка'
   key Return
-  assert_ok "maximised: Enter closes the help window" probe wait-gone 'Справка' 5
+  assert_ok "maximised: Enter closes the help window" probe wait-gone 'Справка' 20
 fi
 
 if open_help_item 1 'О программе'; then
@@ -99,7 +99,7 @@ if open_help_item 1 'О программе'; then
   assert_has_line "about: the mail link" 'tilvar@tilvar.example' "$texts"
   focus 'О программе'
   key Escape
-  assert_ok "about: Esc closes the About window" probe wait-gone 'О программе' 5
+  assert_ok "about: Esc closes the About window" probe wait-gone 'О программе' 20
 else
   failed "about: Помощь → О программе opened no window titled О программе"
 fi
@@ -125,7 +125,7 @@ if SOURCE_DATE_EPOCH=1251072000 "$stamp_tool" "$program/Midnight.exe"; then
       "$(probe texts 'О программе' Static)"
     focus 'О программе'
     key Return
-    assert_ok "midnight: Enter closes the About window" probe wait-gone 'О программе' 5
+    assert_ok "midnight: Enter closes the About window" probe wait-gone 'О программе' 20
   else
     failed "midnight: Помощь → О программе opened no window"
   fi

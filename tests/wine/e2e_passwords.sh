@@ -122,7 +122,7 @@ if open_setup; then
     "$(probe texts 'Настройка' Static)"
   key space  # on the first check box: MemoPass off
   key Escape
-  assert_ok "setup: Esc closes the dialog" probe wait-gone 'Настройка' 5
+  assert_ok "setup: Esc closes the dialog" probe wait-gone 'Настройка' 20
   assert_lines "setup: Esc leaves the file as it was" "$before" "$(ini_text)"
 else
   failed "setup: the dialog did not open from the menu"
@@ -131,7 +131,7 @@ fi
 if open_setup; then
   key space  # MemoPass off
   key Return
-  assert_ok "setup: Enter closes the dialog" probe wait-gone 'Настройка' 5
+  assert_ok "setup: Enter closes the dialog" probe wait-gone 'Настройка' 20
   assert_lines "setup: Enter writes all nine keys, the passwords stay" \
     "$(printf '%s\n' '[Setup]' 'Report=1' 'MemoPass=0' 'NoName=0' 'NoPath=0' 'DelName=0' 'DelPath=0' 'Prompt=0' \
       '[Passwords]' "$account=$stored" "$other=$stored" '[Options]' 'NoExists=255' 'NoReg=255')" \

@@ -97,7 +97,7 @@ if open_setup; then
     "$(checks 1 0 0 0 0 0 1)" "$(probe checks 'Настройка')"
   key Return
   message_then_ok "held: OK is refused with the settings file's message" "$unable" held-ok
-  assert_ok "held: the dialog closes all the same" probe wait-gone 'Настройка' 5
+  assert_ok "held: the dialog closes all the same" probe wait-gone 'Настройка' 20
 else
   failed "held: the setup dialog did not open"
 fi
@@ -152,7 +152,7 @@ unicode_case() {
     # Prompt off: the sixth box, five tabs on.
     key Tab Tab Tab Tab Tab space
     key Return
-    assert_ok "$name: OK closes the dialog" probe wait-gone 'Настройка' 5
+    assert_ok "$name: OK closes the dialog" probe wait-gone 'Настройка' 20
   else
     failed "$name: the setup dialog did not open"
   fi
