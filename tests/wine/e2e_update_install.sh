@@ -3,8 +3,10 @@
 # has a taskbar for the notice to sit on): Tilvar 1.0 installed with its
 # updater and started normally, a loopback update location offering 1.1
 # made by the maker's tool with the build's throwaway key. The notice's news
-# window, the offer taken, the pages clicked through; then Tilvar 1.1 runs
-# from the same folder, and the "Tovrik.new" it brought is the updater.
+# window, the offer taken, the pages clicked through. First a read-only
+# file in the program folder refuses its copy: page 7, and the folder is
+# byte for byte as before. Then, with the file writable again, Tilvar 1.1
+# runs from the same folder, and the "Tovrik.new" it brought is the updater.
 # The desktop's windows are out of the probe's reach: X shows where they
 # are, and the clicks go there.
 source "$(dirname "$0")/lib.sh"
@@ -81,10 +83,60 @@ click_at() {
 # The window's Next button: right in its bottom strip.
 click_next() { click_at "$window" -55 -15; }
 
+# start_tilvar: Tilvar started normally in the desktop; its updater's notice shows.
+start_tilvar() {
+  wine explorer /desktop=shell,1024x768 "$(windows_path "$install/Tilvar.exe")" >>"$TILVAR_WORK/desktop.log" 2>&1 &
+  wait_for Tovrik 60 || die "no notice: $(cat "$TILVAR_WORK/desktop.log")"
+  sleep 2
+}
+
+# take_offer: the notice's Загрузить..., then Продолжить on page 1 runs the
+# download and the extraction up to page 4.
+take_offer() {
+  click_at Tovrik 75 80
+  wait_for "$window" 30 || die "the offer was taken, but no updater window came"
+  assert_ok "notice: it goes once the offer is taken" wait_gone Tovrik 15
+  sleep 1
+  [[ -n ${1:-} ]] && screenshot "$1"
+  click_next
+  local i
+  for ((i = 0; i < 150; i++)); do
+    [[ ! -f $install/Update/Tilvar.zip && -f $install/Update/Tilvar.exe ]] && break
+    sleep 0.2
+  done
+  sleep 1
+}
+
+# The program folder's files with their contents and modes.
+folder_state() { (cd "$install" && find . -path ./Update -prune -o -type f -printf '%p %m\n' -exec sha256sum {} \; | sort); }
+
+# --- a refused copy puts everything back --------------------------------------
+
+printf '{\\rtf1 1.0}' >"$install/Tilvar.rtf"
+chmod a-w "$install/Tilvar.rtf"  # read-only to Wine
+before=$(folder_state)
 : >"$UPDATE_LOG"
-wine explorer /desktop=shell,1024x768 "$(windows_path "$install/Tilvar.exe")" >"$TILVAR_WORK/desktop.log" 2>&1 &
-wait_for Tovrik 60 || die "no notice: $(cat "$TILVAR_WORK/desktop.log")"
+start_tilvar
+take_offer
+click_next
+# Tilvar 1.0 is asked to close before the copies.
+assert_ok "read-only target: Tilvar 1.0 has closed" wait_gone Tilvar 10
 sleep 2
+screenshot "$shots-page7-copy.png"
+assert_eq "read-only target: the program folder byte for byte as before" "$before" "$(folder_state)"
+assert_ok "read-only target: the update folder stays with what was extracted" \
+  test -f "$install/Update/version.new" -a -f "$install/Update/Tilvar.exe"
+assert_eq "read-only target: no kept copies left" "" "$(find "$install" -maxdepth 1 -name '*.kept*' -o -maxdepth 1 -name '*.tmp')"
+click_next
+assert_ok "page 7: Завершить ends the updater" wait_gone "$window" 15
+sleep 2
+assert_eq "page 7: Tilvar is not started again" "" "$(geometry Tilvar)"
+chmod u+w "$install/Tilvar.rtf"
+
+# --- the update installed -------------------------------------------------------
+
+: >"$UPDATE_LOG"
+start_tilvar
 screenshot "$shots-notice.png"
 
 # The news window over the notice, with the news lines; Esc closes it.
@@ -100,21 +152,10 @@ else
   failed "news: no window"
 fi
 
-click_at Tovrik 75 80
-wait_for "$window" 30 || die "the offer was taken, but no updater window came"
-assert_ok "notice: it goes once the offer is taken" wait_gone Tovrik 15
-sleep 1
-screenshot "$shots-page1.png"
-click_next
-# Download, extraction and page 4 follow one another at once.
-for ((i = 0; i < 150; i++)); do
-  [[ ! -f $install/Update/Tilvar.zip && -f $install/Update/Tilvar.exe ]] && break
-  sleep 0.2
-done
+take_offer "$shots-page1.png"
 assert_ok "extracted: the archive's files in the update folder" \
   test -f "$install/Update/Tilvar.exe" -a -f "$install/Update/Tovrik.new" -a -f "$install/Update/Tilvar.rtf"
 assert_ok "extracted: the archive goes" test ! -e "$install/Update/Tilvar.zip"
-sleep 1
 screenshot "$shots-page4.png"
 
 click_next
@@ -125,7 +166,7 @@ for ((i = 0; i < 100; i++)); do
 done
 assert_ok "installed: the update folder is gone" test ! -d "$install/Update"
 assert_ok "installed: Tilvar.exe is the 1.1 program" cmp -s "$next_bin/Tilvar.exe" "$install/Tilvar.exe"
-assert_ok "installed: the new help file beside the program" test -f "$install/Tilvar.rtf"
+assert_eq "installed: the new help file in place of the old" '{\rtf1 1.1}' "$(cat "$install/Tilvar.rtf")"
 assert_ok "installed: Tilvar 1.0 has closed" wait_gone Tilvar 10
 sleep 1
 screenshot "$shots-page6.png"
