@@ -1,6 +1,7 @@
 #include "ui.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "error.h"
 #include "secret.h"
@@ -67,7 +68,7 @@ void Control::setVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
     // A control that disappears gives up the focus it had.
-    if (!visible && form_.focused_ && !form_.focused_->showing()) form_.focused_ = nullptr;
+    if (!visible && form_.focused_ && !form_.focused_->showing()) form_.moveFocus(nullptr);
     notify(Aspect::Visible);
 }
 
@@ -371,9 +372,18 @@ void Form::setBusy(bool busy) {
     notify(Aspect::Style);
 }
 
+void Form::moveFocus(Control* control) {
+    Control* const left = std::exchange(focused_, control);
+    if (left && left != control && left->onExit) left->onExit();
+}
+
 void Form::focus(Control* control) {
-    focused_ = control;
+    moveFocus(control);
     if (control) control->notify(Aspect::Focus);
+}
+
+void Form::userFocusChanged(Control* control) {
+    if (control != focused_) dispatch([&] { moveFocus(control); });
 }
 
 void Form::close() {

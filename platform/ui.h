@@ -138,6 +138,9 @@ public:
 
     std::function<void()> onClick;
     std::function<void(KeyEvent&)> onKeyDown;
+    // The keyboard focus left the control: to another control, or because
+    // the control (or a panel above it) was hidden.
+    std::function<void()> onExit;
 
     // Input from the user (native peer or test).
     void userClick();
@@ -485,7 +488,7 @@ public:
         if (onResize) dispatch([&] { onResize(width, height); });
     }
     void userCloseRequest();
-    void userFocusChanged(Control* control) { focused_ = control; }
+    void userFocusChanged(Control* control);
 
     // Every event handler of the form and its controls runs through this.
     // With a boundary set, a PlatformError ends the handler with the error
@@ -504,6 +507,8 @@ private:
     void add(Control* control) { controls_.push_back(control); }
     void remove(Control* control);
     void notify(Aspect aspect) const { if (peer_) peer_->update(aspect, -1); }
+    // The focus moves; the control that had it is told it left.
+    void moveFocus(Control* control);
 
     std::vector<Control*> controls_;
     std::vector<Timer*> timers_;
@@ -576,6 +581,12 @@ public:
     // the last chosen name.
     virtual std::string saveFile(FileDialogState& state) = 0;
     virtual std::string openFile(FileDialogState& state) = 0;
+    // The system's folder browser over the computer's drives, file-system
+    // folders only, with the prompt above the tree; it starts at `start`,
+    // or at the root of the current drive when that is empty. The chosen
+    // folder without a trailing backslash unless it is a drive's root
+    // ("C:\Bases", "D:\"), or empty when cancelled.
+    virtual std::string chooseFolder(const std::string& prompt, const std::string& start) = 0;
 };
 
 // Makes the native windows of a form (nothing in tests).

@@ -41,6 +41,11 @@ public:
     // The users panel for the action: the ticked accounts in the order of
     // the account selector, empty when the user gave up.
     virtual std::vector<std::string> chooseAccounts(const ActionTexts& action) = 0;
+    // The entry panel under the heading, its fields filled from the entry
+    // (empty without one): the title and path as the user left them, none
+    // when the user gave up or changed nothing.
+    virtual std::optional<InfobaseEntry> askEntry(const std::string& heading,
+                                                  const std::optional<InfobaseEntry>& filled) = 0;
     // After a run: the shown account's list read afresh, its rows of these
     // paths marked (letter case aside).
     virtual void showAgain(const std::vector<std::string>& markedPaths) = 0;

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "app/accounts/account_root.h"
+#include "app/actions/add.h"
 #include "app/actions/delete.h"
+#include "app/actions/edit.h"
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
@@ -54,7 +56,7 @@ MainWindow::MainWindow(Services& services)
       pathPanel(*this, nullptr, {0, 228, 353, 17}, ui::PanelStyle{false, false}, true),
       pathLine(*this, &pathPanel, {0, 0, 353, 17}, {}, ui::LabelStyle{.verticalCenter = true}),
       statusLine(*this, {0, 245, 353, 19}),
-      entryPanel(*this, nullptr, {8, 48, 340, 154}),
+      entryPanel(*this, {8, 48, 340, 154}, services.dialogs, services.files),
       reportPanel(*this, {40, 40, 281, 201}),
       usersPanel(*this, {48, 40, 256, 172}, services.dialogs),
       passwordPrompt(*this),
@@ -73,7 +75,7 @@ MainWindow::MainWindow(Services& services)
     overlays_ = {
         {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
         {&usersPanel, [this] { usersPanel.accept(); }},
-        {&entryPanel, {}},
+        {&entryPanel, [this] { entryPanel.accept(); }},
         {&reportPanel, {}},
         {&passwordList, {}},
     };
@@ -142,12 +144,11 @@ std::function<void()> MainWindow::handlerOf(Command command) {
         case Command::Restore: return [this] { runAction(restoreFromFile); };
         case Command::Transfer: return [this] { runAction(transferMarked); };
         case Command::Delete: return [this] { runAction(deleteMarked); };
+        case Command::Add: return [this] { runAction(addEntry); };
+        case Command::Edit: return [this] { runAction(editEntry); };
         case Command::Setup: return [this] { editSettings(); };
         case Command::About: return [this] { showAbout(*this, services_); };
         case Command::Help: return [this] { showHelp(*this, services_); };
-        case Command::Add:
-        case Command::Edit:
-            return {};
         default:
             if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
             return {};
@@ -518,6 +519,15 @@ std::vector<std::string> MainWindow::chooseAccounts(const ActionTexts& action) {
     std::vector<std::string> chosen;
     for (int account : usersPanel.tickedAccounts()) chosen.push_back(accountSelector.rowText(account));
     return chosen;
+}
+
+std::optional<InfobaseEntry> MainWindow::askEntry(const std::string& heading,
+                                                  const std::optional<InfobaseEntry>& filled) {
+    entryPanel.open(heading, filled);
+    services_.loop.waitUntil([this] { return !entryPanel.visible(); });
+    infobaseList.setFocus();
+    if (!entryPanel.accepted()) return std::nullopt;
+    return entryPanel.typed();
 }
 
 void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {

@@ -16,6 +16,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
 #include "app/shell/commands.h"
+#include "app/shell/entry_panel.h"
 #include "app/shell/password_list.h"
 #include "app/shell/report_panel.h"
 #include "app/shell/services.h"
@@ -41,7 +42,7 @@ public:
     ui::StatusBar statusLine;
 
     // Overlay panels, hidden until a routine needs one.
-    ui::Panel entryPanel;
+    EntryPanel entryPanel;
     ReportPanel reportPanel;
     UsersPanel usersPanel;
     PasswordPrompt passwordPrompt;
@@ -74,6 +75,8 @@ public:
     std::vector<InfobaseEntry> markedEntries() const override { return shown_.markedEntries(); }
     std::optional<InfobaseEntry> currentEntry() const override { return shown_.currentEntry(); }
     std::vector<std::string> chooseAccounts(const ActionTexts& action) override;
+    std::optional<InfobaseEntry> askEntry(const std::string& heading,
+                                          const std::optional<InfobaseEntry>& filled) override;
     void showAgain(const std::vector<std::string>& markedPaths) override;
     void showReport(const ActionTexts& action, const Report& report) override;
 

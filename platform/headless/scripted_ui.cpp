@@ -50,6 +50,14 @@ std::string ScriptedDialogs::chooseFile(ui::FileDialogState& state) {
     return chosen;
 }
 
+std::string ScriptedDialogs::chooseFolder(const std::string& prompt, const std::string& start) {
+    foldersShown.push_back({prompt, start});
+    if (folders.empty()) throw ScriptExhausted("unexpected folder browser");
+    std::string chosen = std::move(folders.front());
+    folders.pop_front();
+    return chosen;
+}
+
 std::vector<std::string> ScriptedDialogs::texts(Box::Kind kind) const {
     std::vector<std::string> out;
     for (const auto& box : boxes)

@@ -41,6 +41,11 @@ public:
     std::deque<bool> answers;           // for questions
     std::deque<std::string> fileNames;  // for file dialogs; "" cancels
     std::vector<ui::FileDialogState> dialogsShown;
+    std::deque<std::string> folders;  // for the folder browser; "" cancels
+    struct FolderBrowse {
+        std::string prompt, start;
+    };
+    std::vector<FolderBrowse> foldersShown;
     // Runs while a box is up, as the user might meanwhile.
     std::function<void()> duringBox;
 
@@ -49,6 +54,7 @@ public:
     void error(const std::string& text) override;
     std::string saveFile(ui::FileDialogState& state) override { return chooseFile(state); }
     std::string openFile(ui::FileDialogState& state) override { return chooseFile(state); }
+    std::string chooseFolder(const std::string& prompt, const std::string& start) override;
 
     std::vector<std::string> texts(Box::Kind kind) const;
 

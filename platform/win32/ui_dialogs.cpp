@@ -1,5 +1,7 @@
 #include <windows.h>
 #include <commdlg.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <vector>
 
@@ -27,6 +29,47 @@ std::wstring filterPairs(const std::string& filter) {
 
 const wchar_t* orNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
+// The shell's item lists are freed by the shell.
+struct ItemList {
+    PIDLIST_ABSOLUTE items = nullptr;
+    ItemList() = default;
+    explicit ItemList(PIDLIST_ABSOLUTE owned) : items(owned) {}
+    ItemList(const ItemList&) = delete;
+    ItemList& operator=(const ItemList&) = delete;
+    ~ItemList() {
+        static const auto free = systemFunction<decltype(ILFree)>(L"shell32.dll", "ILFree");
+        if (items) free(items);
+    }
+};
+
+// The folder browser wants COM on its thread for the time it is up.
+class ComScope {
+public:
+    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+    ~ComScope() {
+        if (initialized_) CoUninitialize();
+    }
+
+private:
+    bool initialized_;
+};
+
+// The root of the drive the process stands on, "C:\".
+std::wstring currentDriveRoot() {
+    wchar_t folder[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    if (length >= 2 && length < MAX_PATH && folder[1] == L':') return std::wstring(folder, 2) + L"\\";
+    return {};
+}
+
+// Puts the browser's cursor on the starting folder once its tree is there.
+int CALLBACK browseStarted(HWND dialog, UINT message, LPARAM, LPARAM start) {
+    if (message == BFFM_INITIALIZED && start) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
+    return 0;
+}
+
 class NativeDialogs final : public ui::Dialogs {
 public:
     NativeDialogs(Win32Loop& loop, const std::string& title) : loop_(loop), title_(widen(title)) {}
@@ -38,6 +81,35 @@ public:
     void error(const std::string& text) override { box(text, MB_OK | MB_ICONERROR); }
     std::string saveFile(ui::FileDialogState& state) override { return fileDialog(state, true); }
     std::string openFile(ui::FileDialogState& state) override { return fileDialog(state, false); }
+
+    std::string chooseFolder(const std::string& prompt, const std::string& start) override {
+        static const auto specialFolder =
+            systemFunction<decltype(SHGetSpecialFolderLocation)>(L"shell32.dll", "SHGetSpecialFolderLocation");
+        static const auto browse = systemFunction<decltype(SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
+        static const auto pathOf = systemFunction<decltype(SHGetPathFromIDListW)>(L"shell32.dll", "SHGetPathFromIDListW");
+        const ComScope com;
+        ItemList drives;
+        // Without the list of drives the browser starts at the desktop.
+        if (FAILED(specialFolder(nullptr, CSIDL_DRIVES, &drives.items))) drives.items = nullptr;
+        const std::wstring title = widen(prompt);
+        const std::wstring first = start.empty() ? currentDriveRoot() : widen(start);
+        wchar_t shown[MAX_PATH] = {};
+
+        BROWSEINFOW info{};
+        info.hwndOwner = owner();
+        info.pidlRoot = drives.items;
+        info.pszDisplayName = shown;
+        info.lpszTitle = title.c_str();
+        info.ulFlags = BIF_RETURNONLYFSDIRS;
+        info.lpfn = browseStarted;
+        info.lParam = reinterpret_cast<LPARAM>(orNull(first));
+        const Win32Loop::ModalScope scope(loop_);
+        const ItemList chosen(browse(&info));
+        scope.end();
+        wchar_t path[MAX_PATH] = {};
+        if (!chosen.items || !pathOf(chosen.items, path)) return {};
+        return narrow(path);
+    }
 
 private:
     // The active form if it takes input, else the main form.

@@ -198,17 +198,16 @@ TEST(MainWindow, ClicksOnTheBackgroundAndItsLabelsHideEveryOverlay) {
     }
 }
 
-TEST(MainWindow, MenuHoldsEveryCommandAndThoseStillToComeAreDisabled) {
+TEST(MainWindow, MenuHoldsEveryCommandEnabled) {
     Office m;
     MainWindow& w = m.start();
-    for (Command command : {Command::Save, Command::Restore, Command::Transfer, Command::Delete, Command::Setup,
-                            Command::Exit, Command::About, Command::Help})
-        EXPECT_TRUE(w.menu.find(id(command))->enabled) << id(command);
-    for (Command command : {Command::Add, Command::Edit}) {
+    for (Command command : {Command::Save, Command::Restore, Command::Transfer, Command::Delete, Command::Add,
+                            Command::Edit, Command::Setup, Command::Exit, Command::About, Command::Help}) {
         ASSERT_NE(w.menu.find(id(command)), nullptr) << id(command);
-        EXPECT_FALSE(w.menu.find(id(command))->enabled) << id(command);
+        EXPECT_TRUE(w.menu.find(id(command))->enabled) << id(command);
     }
     EXPECT_EQ(w.menu.find(id(Command::Transfer))->shortcut, "Ctrl+P");
+    EXPECT_EQ(w.menu.find(id(Command::Edit))->shortcut, "Ctrl+E");
     w.reportPanel.show();
     w.menu.find(id(Command::Exit))->onClick();
     EXPECT_FALSE(w.reportPanel.visible());
