@@ -18,6 +18,8 @@ public:
     // Full path of the process's executable; empty when it cannot be queried.
     virtual std::string processPath(std::uint32_t process) = 0;
     virtual bool processExists(std::uint32_t process) = 0;
+    // Asks the window to close, as its close box would; does not wait.
+    virtual void postClose(WindowId window) = 0;
     // The rectangle of the top-level window of class "Shell_TrayWnd".
     virtual std::optional<ui::Rect> taskbar() = 0;
     virtual ui::Rect screen() = 0;

@@ -463,6 +463,8 @@ public:
     // Whether the window is on the screen (false until shown for startHidden).
     bool visible() const { return visible_; }
     void show();
+    // Raises a shown window above the others and gives it the activation.
+    void bringToFront() { notify(Aspect::Front); }
     // Top left corner of a notice in screen pixels.
     void moveTo(int left, int top);
     int left() const { return left_; }

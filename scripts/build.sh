@@ -34,3 +34,13 @@ for preset in windows windows-x86 host; do
   fi
   cmake --build --preset "$preset" --parallel "$(nproc)"
 done
+
+# The same programs as the next version, 1.1, for the updater's end-to-end
+# test to install over the ones above.
+log=build/configure-windows-next.log
+if ! cmake --preset windows -B build/windows-next -DTILVAR_VERSION_OVERRIDE=1.1.0 "${keys[@]}" >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "build.sh: configuring the next version's build failed" >&2
+  exit 1
+fi
+cmake --build build/windows-next --target Tilvar Tovrik --parallel "$(nproc)"

@@ -1,9 +1,11 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
+#include "updater/news_window.h"
+#include "updater/package/trusted_key.h"
+#include "updater/package_installer.h"
 #include "updater/updater_window.h"
 
 // The composition root of Tovrik.exe: the real system behind every service.
-// Extraction, installation and the news window join here once they exist.
 int wmain(int argc, wchar_t** argv) {
     using namespace platform::win32;
     auto files = makeFileTree();
@@ -11,14 +13,21 @@ int wmain(int argc, wchar_t** argv) {
     auto versions = makeVersionInfo();
     auto http = makeHttp();
     auto background = makeBackground();
+    auto signatureCheck = makeSignatureCheck();
+    auto shell = makeShell();
     auto loop = makeLoop();
     auto toolkit = makeToolkit(*loop, "Tovrik");
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(platform::narrow(argv[i]));
+    tilvar::updater::PackageInstaller installer(*files, *signatureCheck, tilvar::updater::package::trustedUpdateKey(),
+                                                *session, *shell);
     tilvar::updater::Services services{*files, *session, *versions, *http, *background, *loop, *toolkit,
-                                       makeFiles()->executablePath(), std::move(arguments)};
+                                       makeFiles()->executablePath(), std::move(arguments), &installer};
 
     tilvar::updater::UpdaterWindow window(services);
+    // Declared after the window it belongs to, so it goes first.
+    tilvar::updater::NewsWindows news(*toolkit);
+    services.news = &news;
     toolkit->realize(window, nullptr);
     if (!window.start()) return 0;
     return loop->run(window);

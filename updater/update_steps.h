@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/processes.h"
+#include "platform/ui.h"
 
 namespace tilvar::updater {
 
@@ -29,6 +30,9 @@ public:
     virtual bool stopRequested() const = 0;
     // Lets the window handle what the user did meanwhile.
     virtual void processPending() = 0;
+    // Handles messages until `over` holds or the time is up, whichever
+    // comes first; `over` is asked again at least every tenth of a second.
+    virtual void waitAtMost(int milliseconds, const std::function<bool()>& over) = 0;
 };
 
 // A step ends done, or failed with the text the failure page shows.
@@ -52,8 +56,8 @@ public:
 class NewsDisplay {
 public:
     virtual ~NewsDisplay() = default;
-    // Opens it, or brings it to the front.
-    virtual void open(const UpdateTarget& target) = 0;
+    // Opens it, owned by `owner`, or brings it to the front.
+    virtual void open(const UpdateTarget& target, ui::Form& owner) = 0;
     virtual bool visible() const = 0;
     virtual void close() = 0;
 };

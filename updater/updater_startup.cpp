@@ -128,7 +128,7 @@ bool UpdaterWindow::offerInNotice(const ui::Rect& taskbar) {
     notice_ = std::make_unique<UpdateNotice>(message, alreadyDownloaded_ ? "Установить..." : "Загрузить...");
     notice_->actionLabel.onClick = [this] { offerAccepted_ = true; };
     notice_->newsLabel.onClick = [this] {
-        if (services_.news) services_.news->open(target_);
+        if (services_.news) services_.news->open(target_, *this);
     };
     const auto newsVisible = [this] { return services_.news && services_.news->visible(); };
 

@@ -60,6 +60,7 @@ UpdaterWindow::UpdaterWindow(Services& services)
       noticeTimer(*this, kNoticeMs),
       pauseTimer(*this, kExtractPauseMs),
       progressTimer(*this, kProgressMs),
+      pollTimer(*this, kPollMs),
       services_(services) {
     progressBar.hide();
     cancelButton.setEnabled(false);
@@ -73,6 +74,8 @@ UpdaterWindow::UpdaterWindow(Services& services)
     };
     onCloseRequest = [this] { closeRequest(); };
     noticeTimer.onTick = [this] { stopRequested_ = true; };
+    // Its ticks only wake a wait, which then asks its condition again.
+    pollTimer.onTick = [] {};
     progressTimer.onTick = [this] {
         if (const auto percent = download_ ? download_->percent() : std::nullopt) progressBar.setPosition(*percent);
     };
@@ -161,18 +164,24 @@ void UpdaterWindow::closeRequest() {
 }
 
 void UpdaterWindow::pause(int milliseconds) {
-    bool over = false;
+    waitAtMost(milliseconds, [] { return false; });
+}
+
+void UpdaterWindow::waitAtMost(int milliseconds, const std::function<bool()>& over) {
+    bool timeUp = false;
     pauseTimer.setInterval(milliseconds);
-    pauseTimer.onTick = [&] { over = true; };
+    pauseTimer.onTick = [&] { timeUp = true; };
     pauseTimer.start();
+    pollTimer.start();
     struct Stop {
-        ui::Timer& timer;
+        ui::Timer &pause, &poll;
         ~Stop() {
-            timer.stop();
-            timer.onTick = nullptr;
+            pause.stop();
+            pause.onTick = nullptr;
+            poll.stop();
         }
-    } stop{pauseTimer};
-    services_.loop.waitUntil([&] { return over || closed(); });
+    } stop{pauseTimer, pollTimer};
+    services_.loop.waitUntil([&] { return timeUp || closed() || over(); });
 }
 
 // ---- Steps -------------------------------------------------------------------

@@ -24,6 +24,7 @@ public:
     static constexpr int kNoticeMs = 20000;       // how long the notice stays up
     static constexpr int kExtractPauseMs = 2000;  // before extracting an archive already there
     static constexpr int kProgressMs = 100;       // how often the download's progress is shown
+    static constexpr int kPollMs = 100;           // how often a wait looks again at what it waits for
 
     explicit UpdaterWindow(Services& services);
     ~UpdaterWindow() override;
@@ -43,7 +44,7 @@ public:
     ui::ProgressBar progressBar;
     ui::Panel bottomStrip;
     ui::Button cancelButton, nextButton;
-    ui::Timer noticeTimer, pauseTimer, progressTimer;
+    ui::Timer noticeTimer, pauseTimer, progressTimer, pollTimer;
 
 private:
     // Start-up.
@@ -72,6 +73,7 @@ private:
     void showInfo(const std::string& text) override { infoLabel.setText(text); }
     bool stopRequested() const override { return stopRequested_; }
     void processPending() override { services_.loop.processPending(); }
+    void waitAtMost(int milliseconds, const std::function<bool()>& over) override;
 
     std::string localVersionFile() const { return target_.updateDir + "version.new"; }
 

@@ -8,14 +8,19 @@ namespace {
 
 class MemoryOutputFile final : public OutputFile {
 public:
-    explicit MemoryOutputFile(std::string& bytes) : bytes_(bytes) {}
+    MemoryOutputFile(std::string& bytes, std::uint32_t& attributes) : bytes_(bytes), attributes_(attributes) {}
     bool write(std::string_view bytes) override {
         bytes_.append(bytes);
+        return true;
+    }
+    bool finish(std::uint32_t attributes) override {
+        attributes_ = attributes;
         return true;
     }
 
 private:
     std::string& bytes_;
+    std::uint32_t& attributes_;
 };
 
 std::string parentOf(const std::string& path) { return MemoryFileTree::trimmed(folderOf(path)); }
@@ -63,20 +68,42 @@ bool MemoryFileTree::removeFolder(const std::string& folder) {
 
 bool MemoryFileTree::removeFile(const std::string& path) {
     if (locked.count(path)) return false;
+    attributes.erase(path);
     return files.erase(path) != 0;
 }
 
 std::unique_ptr<OutputFile> MemoryFileTree::create(const std::string& path) {
-    if (locked.count(path) || !folders.count(parentOf(path))) return nullptr;
+    created.push_back(path);
+    if (calls++ == failingCall || locked.count(path) || !folders.count(parentOf(path))) return nullptr;
     std::string& bytes = files[path];
     bytes.clear();
-    return std::make_unique<MemoryOutputFile>(bytes);
+    attributes[path] = 0;
+    return std::make_unique<MemoryOutputFile>(bytes, attributes[path]);
 }
 
 std::optional<std::string> MemoryFileTree::read(const std::string& path) {
     const auto found = files.find(path);
     if (found == files.end() || unreadable.count(path)) return std::nullopt;
     return found->second;
+}
+
+
+bool MemoryFileTree::copy(const std::string& from, const std::string& to) {
+    if (calls++ == failingCall || !files.count(from) || locked.count(to) || !folders.count(parentOf(to))) return false;
+    if (const auto target = attributes.find(to); target != attributes.end() && target->second & kReadOnlyAttribute)
+        return false;
+    files[to] = files[from];
+    attributes[to] = attributes[from];
+    return true;
+}
+
+bool MemoryFileTree::putBack(const std::string& kept, const std::string& target) {
+    if (!files.count(kept) || locked.count(target)) return false;
+    files[target] = files[kept];
+    attributes[target] = attributes[kept];
+    files.erase(kept);
+    attributes.erase(kept);
+    return true;
 }
 
 }  // namespace platform::headless

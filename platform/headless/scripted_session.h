@@ -1,7 +1,9 @@
 #pragma once
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/session.h"
 
@@ -25,6 +27,14 @@ public:
         return found == processes.end() ? std::string() : found->second;
     }
     bool processExists(std::uint32_t process) override { return processes.count(process) != 0; }
+    // Close requests posted, in order; a process listed in `closesOnRequest`
+    // ends when its window is asked.
+    std::vector<WindowId> closeRequests;
+    std::set<std::uint32_t> closesOnRequest;
+    void postClose(WindowId window) override {
+        closeRequests.push_back(window);
+        if (closesOnRequest.count(windowProcess(window))) processes.erase(windowProcess(window));
+    }
     std::optional<ui::Rect> taskbar() override { return taskbarRect; }
     ui::Rect screen() override { return screenRect; }
     ui::Rect workArea() override { return work; }

@@ -20,7 +20,6 @@
 #include "platform/signature.h"
 #include "platform/text_rules.h"
 #include "platform/ui.h"
-#include "platform/update_files.h"
 
 // The real Windows implementations, for the programs' composition roots.
 // This header itself stays free of <windows.h>.
@@ -39,7 +38,6 @@ std::unique_ptr<Background> makeBackground();
 std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
 std::unique_ptr<HiveFiles> makeHiveFiles();
 std::unique_ptr<SignatureCheck> makeSignatureCheck();  // CNG
-std::unique_ptr<UpdateFiles> makeUpdateFiles();
 std::unique_ptr<FileTree> makeFileTree();
 std::unique_ptr<Session> makeSession();
 std::unique_ptr<VersionInfo> makeVersionInfo();

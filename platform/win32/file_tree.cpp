@@ -31,9 +31,14 @@ private:
     HANDLE handle_;
 };
 
+// Read-only, hidden or system files refuse to be overwritten or deleted;
+// this clears what stands in the way.
+void makePlain(const std::wstring& path) { SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+
 class Win32OutputFile final : public OutputFile {
 public:
-    explicit Win32OutputFile(Handle file) : file_(std::move(file)) {}
+    Win32OutputFile(std::wstring path, Handle file) : path_(std::move(path)), file_(std::move(file)) {}
+
     bool write(std::string_view bytes) override {
         while (!bytes.empty()) {
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -44,7 +49,13 @@ public:
         return true;
     }
 
+    bool finish(std::uint32_t attributes) override {
+        if (!CloseHandle(file_.release())) return false;
+        return SetFileAttributesW(path_.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != FALSE;
+    }
+
 private:
+    std::wstring path_;
     Handle file_;
 };
 
@@ -87,13 +98,19 @@ public:
         return RemoveDirectoryW(widen(withoutSeparator(folder)).c_str()) != FALSE;
     }
 
-    bool removeFile(const std::string& path) override { return DeleteFileW(widen(path).c_str()) != FALSE; }
+    bool removeFile(const std::string& path) override {
+        const std::wstring wide = widen(path);
+        makePlain(wide);
+        return DeleteFileW(wide.c_str()) != FALSE;
+    }
 
     std::unique_ptr<OutputFile> create(const std::string& path) override {
-        HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::wstring wide = widen(path);
+        makePlain(wide);
+        HANDLE file =
+            CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) return nullptr;
-        return std::make_unique<Win32OutputFile>(Handle(file));
+        return std::make_unique<Win32OutputFile>(std::move(wide), Handle(file));
     }
 
     std::optional<std::string> read(const std::string& path) override {
@@ -109,6 +126,33 @@ public:
             if (got == 0) return bytes;
             bytes.append(buffer, got);
         }
+    }
+
+    // Through a temporary file beside the target: the rename either replaces
+    // the target whole or leaves it; it refuses a read-only target and a
+    // running program, as an overwriting copy would.
+    bool copy(const std::string& from, const std::string& to) override {
+        static unsigned counter = 0;
+        const std::wstring target = widen(to);
+        // Windows refuses to rename over a read-only file, Wine does not:
+        // asked first, the answer is the same on both.
+        const DWORD targetAttributes = GetFileAttributesW(target.c_str());
+        if (targetAttributes != INVALID_FILE_ATTRIBUTES && (targetAttributes & FILE_ATTRIBUTE_READONLY)) return false;
+        const std::wstring temporary =
+            target + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter) + L".tmp";
+        if (!CopyFileW(widen(from).c_str(), temporary.c_str(), TRUE)) return false;
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        makePlain(temporary);
+        DeleteFileW(temporary.c_str());
+        return false;
+    }
+
+    bool putBack(const std::string& kept, const std::string& target) override {
+        const std::wstring wideTarget = widen(target);
+        makePlain(wideTarget);
+        return MoveFileExW(widen(kept).c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+               FALSE;
     }
 };
 

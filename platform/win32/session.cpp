@@ -54,6 +54,8 @@ public:
         return false;
     }
 
+    void postClose(WindowId window) override { PostMessageW(windowOf(window), WM_CLOSE, 0, 0); }
+
     std::optional<ui::Rect> taskbar() override {
         const HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr);
         RECT rect{};

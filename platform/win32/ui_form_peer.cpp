@@ -372,6 +372,10 @@ void FormPeer::update(ui::Aspect aspect, int /*index*/) {
         case ui::Aspect::Place:
             if (form_) place();
             return;
+        case ui::Aspect::Front:
+            SetWindowPos(hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetForegroundWindow(hwnd());
+            return;
         case ui::Aspect::Enabled:
             if (form_) EnableWindow(hwnd(), form_->enabled());
             return;

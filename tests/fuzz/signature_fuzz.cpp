@@ -21,7 +21,7 @@ const platform::openssl::KeyPair& keys() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     platform::openssl::OpenSslSignatureCheck check;
-    if (updater::package::isSignedUpdate(input, "1.1", keys().publicKey, check)) std::abort();
+    if (tilvar::updater::package::isSignedUpdate(input, "1.1", keys().publicKey, check)) std::abort();
     // Key, signature and message straight from the input.
     if (size >= 65 + 64) {
         const std::string_view key = input.substr(0, 65), signature = input.substr(65, 64);

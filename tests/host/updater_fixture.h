@@ -91,7 +91,7 @@ class ScriptedNews : public NewsDisplay {
 public:
     bool shown = false;
     int opened = 0;
-    void open(const UpdateTarget&) override {
+    void open(const UpdateTarget&, ui::Form&) override {
         ++opened;
         shown = true;
     }

@@ -7,9 +7,8 @@
 namespace package_test {
 namespace {
 
-using platform::headless::MemoryUpdateFiles;
-using updater::package::extractArchive;
-using updater::package::ExtractionOutcome;
+using tilvar::updater::package::extractArchive;
+using tilvar::updater::package::ExtractionOutcome;
 
 // Files of several shapes: sub-folders, one bare name in two folders, names
 // without a dot, an empty file, data that deflates well and data that does not.
@@ -74,20 +73,20 @@ TEST_P(RealArchivers, ExtractLikeUnzipJunkingPaths) {
     const std::string archive = readBytes(folder / "made.zip");
     ASSERT_FALSE(archive.empty());
 
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     const auto result = extractArchive(archive, kUpdateFolder, files, events);
     ASSERT_EQ(result.outcome, ExtractionOutcome::Done);
 
     std::map<std::string, std::string> extracted;
-    for (const auto& [path, file] : files.files) {
+    for (const auto& [path, bytes] : files.files) {
         ASSERT_EQ(path.rfind(std::string(kUpdateFolder) + "\\", 0), 0u) << path;
-        extracted[path.substr(std::string(kUpdateFolder).size() + 1)] = file.bytes;
+        extracted[path.substr(std::string(kUpdateFolder).size() + 1)] = bytes;
     }
     EXPECT_EQ(extracted, unzipped(folder.path(), folder / "made.zip"));
     // The later of the two in the archive wins, whichever order the archiver took.
     std::string laterDup;
-    for (const auto& entry : updater::package::readZipDirectory(archive))
+    for (const auto& entry : tilvar::updater::package::readZipDirectory(archive))
         if (entry.name.ends_with("/dup.txt")) laterDup = readBytes(folder / entry.name);
     EXPECT_EQ(extracted.at("dup.txt"), laterDup);
     // dup.txt comes twice, in archive order; the window was told of each file.
@@ -117,12 +116,12 @@ TEST(RealArchiverAttributes, KeptFromTheArchive) {
     writeBytes(folder / "src/open.dll", "writable");
     fs::permissions(folder / "src/locked.dll", fs::perms::owner_read | fs::perms::group_read);
     runIn(folder.path(), std::string(TILVAR_ZIP) + " -q -r made.zip src");
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     ASSERT_EQ(extractArchive(readBytes(folder / "made.zip"), kUpdateFolder, files, events).outcome,
               ExtractionOutcome::Done);
-    EXPECT_TRUE(files.files.at(std::string(kUpdateFolder) + "\\locked.dll").attributes & platform::kReadOnlyAttribute);
-    EXPECT_FALSE(files.files.at(std::string(kUpdateFolder) + "\\open.dll").attributes & platform::kReadOnlyAttribute);
+    EXPECT_TRUE(files.attributes.at(std::string(kUpdateFolder) + "\\locked.dll") & platform::kReadOnlyAttribute);
+    EXPECT_FALSE(files.attributes.at(std::string(kUpdateFolder) + "\\open.dll") & platform::kReadOnlyAttribute);
 }
 
 }  // namespace

@@ -5,10 +5,9 @@
 namespace package_test {
 namespace {
 
-using platform::headless::MemoryUpdateFiles;
-using updater::package::extractArchive;
-using updater::package::ExtractionOutcome;
-using updater::package::ZipLimits;
+using tilvar::updater::package::extractArchive;
+using tilvar::updater::package::ExtractionOutcome;
+using tilvar::updater::package::ZipLimits;
 
 // An archive with the given entry names (each holding "data"), written by
 // Python's zipfile, which takes any name.
@@ -36,12 +35,12 @@ TEST(PlainFileNames, OnlyNamesThatMeanAFileInTheFolder) {
         {"blank.txt ", false}, {"a<b.txt", false}, {"a?.txt", false}, {"tab\t.txt", false},
         {"COM10.txt", true},  {"console.txt", true},
     };
-    for (const auto& c : cases) EXPECT_EQ(updater::package::isPlainFileName(c.name), c.plain) << '"' << c.name << '"';
+    for (const auto& c : cases) EXPECT_EQ(tilvar::updater::package::isPlainFileName(c.name), c.plain) << '"' << c.name << '"';
 }
 
 // Folders are dropped whatever they say, even "..": only the bare name counts.
 TEST(ExtractionNames, PathsAreFlattenedToTheUpdateFolder) {
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     const auto result = extractArchive(archiveNamed({"../../evil.txt", "/abs/root.dll", "C:/x/drive.exe", "dir/"}),
                                        kUpdateFolder, files, events);
@@ -54,7 +53,7 @@ TEST(ExtractionNames, PathsAreFlattenedToTheUpdateFolder) {
 class RefusedName : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(RefusedName, DamagesTheArchiveBeforeAnyWrite) {
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     const auto result = extractArchive(archiveNamed({"first.txt", GetParam()}), kUpdateFolder, files, events);
     EXPECT_EQ(result.outcome, ExtractionOutcome::Damaged);
@@ -92,14 +91,14 @@ TEST(DamagedArchives, AreRefused) {
         {"wrong CRC", badCrc, {}, true},
     };
     for (const auto& c : cases) {
-        MemoryUpdateFiles files;
+        UpdateFolderFiles files;
         RecordingEvents events;
         EXPECT_EQ(extractArchive(c.archive, kUpdateFolder, files, events, c.limits).outcome,
                   ExtractionOutcome::Damaged)
             << c.what;
         EXPECT_EQ(files.created.empty(), !c.writesBefore) << c.what;
     }
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     EXPECT_EQ(extractArchive(good, kUpdateFolder, files, events, {3, 12}).outcome, ExtractionOutcome::Done)
         << "the limits themselves are allowed";
@@ -107,7 +106,7 @@ TEST(DamagedArchives, AreRefused) {
 
 TEST(ExtractionStops, OnCancelAndOnAFailedWrite) {
     const std::string archive = archiveNamed({"one.txt", "two.txt", "three.txt"});
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     events.cancelAtFile = 1;
     auto result = extractArchive(archive, kUpdateFolder, files, events);
@@ -115,7 +114,7 @@ TEST(ExtractionStops, OnCancelAndOnAFailedWrite) {
     EXPECT_EQ(result.extractedFiles.size(), 2u);
     EXPECT_EQ(files.files.size(), 1u) << "the cancel comes before the second file is made";
 
-    MemoryUpdateFiles failing;
+    UpdateFolderFiles failing;
     failing.failingCall = 1;
     RecordingEvents quiet;
     result = extractArchive(archive, kUpdateFolder, failing, quiet);

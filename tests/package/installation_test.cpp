@@ -5,43 +5,54 @@
 namespace package_test {
 namespace {
 
-using platform::headless::MemoryUpdateFiles;
-using updater::package::installFiles;
+using tilvar::updater::package::installFiles;
 
 const std::string kProgram = "C:\\Tilvar\\";
 const std::string kUpdate = std::string(kUpdateFolder) + "\\";
 
 // A program folder and an extracted update: two files replace old ones, one
 // is new, one bare name came twice (the later wins), one file stays untouched.
-MemoryUpdateFiles installedAndExtracted() {
-    MemoryUpdateFiles files;
-    files.files[kProgram + "Tilvar.exe"] = {"old exe", platform::kArchiveAttribute};
-    files.files[kProgram + "Tilvar.dll"] = {"old holder", platform::kReadOnlyAttribute};
-    files.files[kProgram + "Tilvar.INI"] = {"[Options]", 0};
-    files.files[kProgram + "notes.txt.kept"] = {"a file of the user's", 0};
-    files.files[kUpdate + "Tilvar.exe"] = {"new exe", 0};
-    files.files[kUpdate + "Tovrik.new"] = {"new updater", 0};
-    files.files[kUpdate + "notes.txt"] = {"first notes", 0};
-    files.files[kUpdate + "notes2.txt"] = {"second notes", 0};
-    files.files[kUpdate + "version.new"] = {"1.1\r\n", 0};
+// Bytes and attributes of one file.
+struct FileState {
+    std::string bytes;
+    std::uint32_t attributes = 0;
+    bool operator==(const FileState&) const = default;
+};
+
+void put(platform::headless::MemoryFileTree& files, const std::string& path, FileState state) {
+    files.files[path] = state.bytes;
+    files.attributes[path] = state.attributes;
+}
+
+UpdateFolderFiles installedAndExtracted() {
+    UpdateFolderFiles files;
+    put(files, kProgram + "Tilvar.exe", {"old exe", platform::kArchiveAttribute});
+    put(files, kProgram + "Tilvar.dll", {"old holder", platform::kReadOnlyAttribute});
+    put(files, kProgram + "Tilvar.INI", {"[Options]", 0});
+    put(files, kProgram + "notes.txt.kept", {"a file of the user's", 0});
+    put(files, kUpdate + "Tilvar.exe", {"new exe", 0});
+    put(files, kUpdate + "Tovrik.new", {"new updater", 0});
+    put(files, kUpdate + "notes.txt", {"first notes", 0});
+    put(files, kUpdate + "notes2.txt", {"second notes", 0});
+    put(files, kUpdate + "version.new", {"1.1\r\n", 0});
     return files;
 }
 
 const std::vector<std::string> kExtracted = {kUpdate + "Tilvar.exe", kUpdate + "notes.txt", kUpdate + "Tovrik.new",
                                              kUpdate + "notes.txt"};
 
-std::map<std::string, MemoryUpdateFiles::File> programFolder(const MemoryUpdateFiles& files) {
-    std::map<std::string, MemoryUpdateFiles::File> folder;
-    for (const auto& [path, file] : files.files)
-        if (path.rfind(kProgram, 0) == 0 && path.rfind(kUpdate, 0) != 0) folder[path] = file;
+std::map<std::string, FileState> programFolder(const UpdateFolderFiles& files) {
+    std::map<std::string, FileState> folder;
+    for (const auto& [path, bytes] : files.files)
+        if (path.rfind(kProgram, 0) == 0 && path.rfind(kUpdate, 0) != 0) folder[path] = {bytes, files.attributes.at(path)};
     return folder;
 }
 
 TEST(Installation, CopiesEveryFileAndLeavesNoKeptCopies) {
-    MemoryUpdateFiles files = installedAndExtracted();
+    UpdateFolderFiles files = installedAndExtracted();
     const auto result = installFiles(files, kExtracted, kProgram);
     ASSERT_TRUE(result.done);
-    EXPECT_EQ(programFolder(files), (std::map<std::string, MemoryUpdateFiles::File>{
+    EXPECT_EQ(programFolder(files), (std::map<std::string, FileState>{
                                         {kProgram + "Tilvar.exe", {"new exe", 0}},
                                         {kProgram + "Tilvar.dll", {"old holder", platform::kReadOnlyAttribute}},
                                         {kProgram + "Tilvar.INI", {"[Options]", 0}},
@@ -56,13 +67,13 @@ TEST(Installation, CopiesEveryFileAndLeavesNoKeptCopies) {
 TEST(Installation, AFailureAtAnyFileLeavesTheFolderAsItWas) {
     int calls = 0;
     {
-        MemoryUpdateFiles files = installedAndExtracted();
+        UpdateFolderFiles files = installedAndExtracted();
         ASSERT_TRUE(installFiles(files, kExtracted, kProgram).done);
         calls = files.calls;
     }
     ASSERT_EQ(calls, 5) << "one kept copy and four installing ones";
     for (int failing = 0; failing < calls; ++failing) {
-        MemoryUpdateFiles files = installedAndExtracted();
+        UpdateFolderFiles files = installedAndExtracted();
         const auto before = programFolder(files);
         files.failingCall = failing;
         const auto result = installFiles(files, kExtracted, kProgram);
@@ -84,9 +95,9 @@ TEST(Installation, ARefusedTargetPutsEverythingBack) {
         {"read-only target", {kUpdate + "Tilvar.exe", kUpdate + "notes.txt", kUpdate + "Tilvar.dll"}, ""},
     };
     for (const auto& c : cases) {
-        MemoryUpdateFiles files = installedAndExtracted();
-        files.files[kUpdate + "Tilvar.dll"] = {"new holder", 0};
-        if (!c.busy.empty()) files.inUse.insert(c.busy);
+        UpdateFolderFiles files = installedAndExtracted();
+        put(files, kUpdate + "Tilvar.dll", {"new holder", 0});
+        if (!c.busy.empty()) files.locked.insert(c.busy);
         const auto before = programFolder(files);
         const auto result = installFiles(files, c.extracted, kProgram);
         EXPECT_FALSE(result.done) << c.what;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/memory_update_files.h"
+#include "platform/headless/memory_file_tree.h"
 #include "updater/package/extraction.h"
 
 namespace package_test {
@@ -51,7 +51,7 @@ inline void runIn(const fs::path& folder, const std::string& command) {
 }
 
 // Records what the window would hear; cancels when `cancelAtFile` starts.
-class RecordingEvents : public updater::package::ExtractionEvents {
+class RecordingEvents : public tilvar::updater::package::ExtractionEvents {
 public:
     std::vector<std::string> started;
     std::vector<int> totals;
@@ -72,5 +72,10 @@ public:
 };
 
 inline constexpr const char* kUpdateFolder = "C:\\Tilvar\\Update";
+
+// Files in memory with an empty update folder to extract into.
+struct UpdateFolderFiles : platform::headless::MemoryFileTree {
+    UpdateFolderFiles() { createFolders(kUpdateFolder); }
+};
 
 }  // namespace package_test

@@ -9,10 +9,9 @@
 namespace package_test {
 namespace {
 
-using platform::headless::MemoryUpdateFiles;
 using platform::openssl::OpenSslSignatureCheck;
-using updater::package::extractSignedUpdate;
-using updater::package::ExtractionOutcome;
+using tilvar::updater::package::extractSignedUpdate;
+using tilvar::updater::package::ExtractionOutcome;
 
 std::string hexToBytes(const std::string& hex) {
     std::string bytes;
@@ -41,7 +40,7 @@ protected:
 
     // The updater's whole check-and-extract step, counting what it wrote.
     static bool refusedUnwritten(const std::string& archive, const std::string& version) {
-        MemoryUpdateFiles files;
+        UpdateFolderFiles files;
         RecordingEvents events;
         OpenSslSignatureCheck check;
         const auto result = extractSignedUpdate(archive, version, key_, check, kUpdateFolder, files, events);
@@ -57,13 +56,13 @@ TEST_F(SignedUpdates, TheToolsArchiveVerifiesAndExtracts) {
     EXPECT_EQ(readBytes(*folder_ / "site/version.new"),
               "1.1\r\n\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5 \xE1\xFB\xF1\xF2\xF0\xE5\xE5\r\n"
               "\xCD\xEE\xE2\xFB\xE5 \xEA\xEB\xFE\xF7\xE8\r\n");
-    MemoryUpdateFiles files;
+    UpdateFolderFiles files;
     RecordingEvents events;
     OpenSslSignatureCheck check;
     const auto result = extractSignedUpdate(readBytes(*folder_ / "site/Tilvar.zip"), "1.1", key_, check,
                                             kUpdateFolder, files, events);
     ASSERT_EQ(result.outcome, ExtractionOutcome::Done);
-    EXPECT_EQ(files.files.at(std::string(kUpdateFolder) + "\\Tovrik.new").bytes, "the new updater");
+    EXPECT_EQ(files.files.at(std::string(kUpdateFolder) + "\\Tovrik.new"), "the new updater");
     EXPECT_EQ(files.files.size(), 3u);
 }
 

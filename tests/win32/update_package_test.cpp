@@ -31,18 +31,18 @@ TEST(MakersUpdate, VerifiesThroughCngAndRefusesAFlippedBit) {
     ASSERT_EQ(version, "1.1");
 
     const auto check = platform::win32::makeSignatureCheck();
-    const std::string_view key = updater::package::trustedUpdateKey();
-    EXPECT_TRUE(updater::package::isSignedUpdate(*archive, version, key, *check));
-    EXPECT_FALSE(updater::package::isSignedUpdate(*archive, "1.2", key, *check));
+    const std::string_view key = tilvar::updater::package::trustedUpdateKey();
+    EXPECT_TRUE(tilvar::updater::package::isSignedUpdate(*archive, version, key, *check));
+    EXPECT_FALSE(tilvar::updater::package::isSignedUpdate(*archive, "1.2", key, *check));
     // A bit in the first file's data, in the directory, and in the signature.
     for (const std::size_t at : {std::size_t{40}, archive->size() / 2, archive->size() - 30, archive->size() - 1}) {
         std::string flipped = *archive;
         flipped[at] ^= 0x10;
-        EXPECT_FALSE(updater::package::isSignedUpdate(flipped, version, key, *check)) << "bit flipped at " << at;
+        EXPECT_FALSE(tilvar::updater::package::isSignedUpdate(flipped, version, key, *check)) << "bit flipped at " << at;
     }
 }
 
-class QuietEvents : public updater::package::ExtractionEvents {
+class QuietEvents : public tilvar::updater::package::ExtractionEvents {
 public:
     void fileStarting(const std::string&) override {}
     bool fileProgress(int) override { return true; }
@@ -63,25 +63,25 @@ TEST(MakersUpdate, ExtractsAndInstallsAllOrNothing) {
     program.file(L"Tovrik.new", "old updater");
 
     const auto check = platform::win32::makeSignatureCheck();
-    const auto files = platform::win32::makeUpdateFiles();
+    const auto files = platform::win32::makeFileTree();
     QuietEvents events;
     std::string updateFolder = narrow(update.path());
     updateFolder.pop_back();
-    const auto extraction = updater::package::extractSignedUpdate(
-        *archive, "1.1", updater::package::trustedUpdateKey(), *check, updateFolder, *files, events);
-    ASSERT_EQ(extraction.outcome, updater::package::ExtractionOutcome::Done);
+    const auto extraction = tilvar::updater::package::extractSignedUpdate(
+        *archive, "1.1", tilvar::updater::package::trustedUpdateKey(), *check, updateFolder, *files, events);
+    ASSERT_EQ(extraction.outcome, tilvar::updater::package::ExtractionOutcome::Done);
     ASSERT_EQ(extraction.extractedFiles.size(), 2u);
 
     const std::string programFolder = narrow(program.path());
     SetFileAttributesW((program.path() + L"Tovrik.new").c_str(), FILE_ATTRIBUTE_READONLY);
-    auto installation = updater::package::installFiles(*files, extraction.extractedFiles, programFolder);
+    auto installation = tilvar::updater::package::installFiles(*files, extraction.extractedFiles, programFolder);
     EXPECT_FALSE(installation.done);
     EXPECT_EQ(store->read(programFolder + "Tilvar.exe"), "old program");
     EXPECT_EQ(store->read(programFolder + "Tovrik.new"), "old updater");
-    EXPECT_FALSE(files->exists(programFolder + "Tilvar.exe.kept"));
+    EXPECT_FALSE(files->fileExists(programFolder + "Tilvar.exe.kept"));
 
     SetFileAttributesW((program.path() + L"Tovrik.new").c_str(), FILE_ATTRIBUTE_NORMAL);
-    installation = updater::package::installFiles(*files, extraction.extractedFiles, programFolder);
+    installation = tilvar::updater::package::installFiles(*files, extraction.extractedFiles, programFolder);
     EXPECT_TRUE(installation.done);
     EXPECT_EQ(store->read(programFolder + "Tilvar.exe"), "MZ new program");
     EXPECT_EQ(store->read(programFolder + "Tovrik.new"), "new updater");
@@ -89,10 +89,10 @@ TEST(MakersUpdate, ExtractsAndInstallsAllOrNothing) {
               2);
 }
 
-class UpdateFilesTest : public ::testing::Test {
+class InstallingFilesTest : public ::testing::Test {
 protected:
     // The folder goes with the fixture, which cannot remove read-only files.
-    ~UpdateFilesTest() override {
+    ~InstallingFilesTest() override {
         for (const auto& entry : std::filesystem::directory_iterator(folder_.path()))
             SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -106,11 +106,11 @@ protected:
     }
 
     peers::TempFolder folder_{L"Тилвар обновление"};
-    std::unique_ptr<platform::UpdateFiles> files_ = platform::win32::makeUpdateFiles();
+    std::unique_ptr<platform::FileTree> files_ = platform::win32::makeFileTree();
     std::unique_ptr<platform::FileStore> store_ = platform::win32::makeFileStore();
 };
 
-TEST_F(UpdateFilesTest, CreateReplacesEvenAReadOnlyHiddenFileAndKeepsTheGivenAttributes) {
+TEST_F(InstallingFilesTest, CreateReplacesEvenAReadOnlyHiddenFileAndKeepsTheGivenAttributes) {
     for (const char* content : {"first", "second"}) {
         const auto writer = files_->create(path(L"Справка.rtf"));
         ASSERT_TRUE(writer);
@@ -125,7 +125,7 @@ TEST_F(UpdateFilesTest, CreateReplacesEvenAReadOnlyHiddenFileAndKeepsTheGivenAtt
 // What installing relies on: a copy is refused by a read-only target and by
 // one held open without delete sharing (as a running program is), and then
 // leaves the target and the folder as they were.
-TEST_F(UpdateFilesTest, CopyIsRefusedWholeByAReadOnlyOrBusyTarget) {
+TEST_F(InstallingFilesTest, CopyIsRefusedWholeByAReadOnlyOrBusyTarget) {
     folder_.file(L"new.exe", "new");
     folder_.file(L"locked.exe", "old locked");
     folder_.file(L"busy.exe", "old busy");
@@ -143,16 +143,16 @@ TEST_F(UpdateFilesTest, CopyIsRefusedWholeByAReadOnlyOrBusyTarget) {
     EXPECT_EQ(read(L"fresh.exe"), "new");
 }
 
-TEST_F(UpdateFilesTest, PutBackAndRemoveIgnoreReadOnly) {
+TEST_F(InstallingFilesTest, PutBackAndRemoveIgnoreReadOnly) {
     folder_.file(L"Tilvar.exe", "new, read-only");
     folder_.file(L"Tilvar.exe.kept", "old");
     SetFileAttributesW((folder_.path() + L"Tilvar.exe").c_str(), FILE_ATTRIBUTE_READONLY);
     ASSERT_TRUE(files_->putBack(path(L"Tilvar.exe.kept"), path(L"Tilvar.exe")));
     EXPECT_EQ(read(L"Tilvar.exe"), "old");
-    EXPECT_FALSE(files_->exists(path(L"Tilvar.exe.kept")));
+    EXPECT_FALSE(files_->fileExists(path(L"Tilvar.exe.kept")));
     SetFileAttributesW((folder_.path() + L"Tilvar.exe").c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_TRUE(files_->remove(path(L"Tilvar.exe")));
-    EXPECT_FALSE(files_->exists(path(L"Tilvar.exe")));
+    EXPECT_TRUE(files_->removeFile(path(L"Tilvar.exe")));
+    EXPECT_FALSE(files_->fileExists(path(L"Tilvar.exe")));
 }
 
 }  // namespace

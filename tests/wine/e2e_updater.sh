@@ -142,13 +142,15 @@ fi
 # --- an archive already there: installed at once -----------------------------
 
 : >"$UPDATE_LOG"
+# The window shows once the pause and the extraction are over; this archive
+# of random bytes carries no signature, so the extraction refuses it.
 if take_offer downloaded notice-downloaded; then
-  wait_texts "downloaded: extraction begins" "Извлечение из архива..." 10
-  screenshot "$shots-page3.png"
+  wait_texts "downloaded: extracted at once and refused unsigned" \
+    "Ошибка при извлечении файлов для обновления из архива\"$(windows_path "$updater_dir")\\Update\\Tilvar.zip\"!" 10
+  screenshot "$shots-page7-extraction.png"
   assert_eq "downloaded: no network" 0 "$(grep -c '^GET' "$UPDATE_LOG")"
-  probe close "$window"
-  wait_texts "page 3: a close request cancels" "Обновление не выполнено!" 10
-  assert_ok "page 7: a second close request ends it" stop_program "$window" "$UPDATER_PID"
+  assert_eq "downloaded: the update folder removed" no "$([[ -d $update_dir ]] && echo yes || echo no)"
+  assert_ok "page 7: a close request ends it" stop_program "$window" "$UPDATER_PID"
 fi
 rm -rf "$update_dir"
 
@@ -166,9 +168,11 @@ done
 rule Tilvar.zip ""
 if take_offer whole; then
   click "$window" Button 1
-  wait_texts "whole archive: on to extraction" "Извлечение из архива..." 60
-  assert_eq "whole archive: every byte in the update folder" "$archive_size" "$(stat -c %s "$update_dir/Tilvar.zip")"
-  stop_program "$window" "$UPDATER_PID"
+  # Random bytes carry no signature: refused as the extraction's error, the
+  # folder removed. (e2e_update_install.sh installs a signed archive.)
+  wait_texts "whole archive: refused unsigned" \
+    "Ошибка при извлечении файлов для обновления из архива\"$(windows_path "$updater_dir")\\Update\\Tilvar.zip\"!" 60
+  assert_eq "whole archive: the update folder removed" no "$([[ -d $update_dir ]] && echo yes || echo no)"
   stop_program "$window" "$UPDATER_PID"
 fi
 stop_program Tilvar "$(probe pid Tilvar)" 20 || true

@@ -110,12 +110,12 @@ std::pair<std::uint16_t, std::uint16_t> dosNow() {
 int make(const fs::path& source, const std::string& version, const fs::path& newsFile, const fs::path& out,
          const fs::path& keyFile, const std::string& archiveName) {
     if (!isVersion(version)) throw UsageError("VERSION must be two numbers joined by a dot, such as 1.6");
-    if (!updater::package::isPlainFileName(archiveName)) throw UsageError("NAME must be a plain file name");
+    if (!tilvar::updater::package::isPlainFileName(archiveName)) throw UsageError("NAME must be a plain file name");
     std::vector<publish::ZipInput> files;
     for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
         if (!entry.is_regular_file()) continue;
         const std::string name = entry.path().filename().string();
-        if (!updater::package::isSelected(name) || !updater::package::isPlainFileName(name))
+        if (!tilvar::updater::package::isSelected(name) || !tilvar::updater::package::isPlainFileName(name))
             throw std::runtime_error(name + ": the updater installs only plain file names with a dot");
         files.push_back({name, readFile(entry.path())});
     }
@@ -125,12 +125,12 @@ int make(const fs::path& source, const std::string& version, const fs::path& new
     const std::string privatePem = readFile(keyFile);
     const auto [date, time] = dosNow();
     const std::optional<std::string> covered =
-        updater::package::coveredPartOf(publish::makeZip(files, date, time));
+        tilvar::updater::package::coveredPartOf(publish::makeZip(files, date, time));
     const std::string signature =
-        platform::openssl::sign(privatePem, updater::package::signedMessage(version, *covered));
-    const std::string archive = updater::package::appendSignature(*covered, signature);
+        platform::openssl::sign(privatePem, tilvar::updater::package::signedMessage(version, *covered));
+    const std::string archive = tilvar::updater::package::appendSignature(*covered, signature);
     platform::openssl::OpenSslSignatureCheck check;
-    if (!updater::package::isSignedUpdate(archive, version, platform::openssl::publicKeyOf(privatePem), check))
+    if (!tilvar::updater::package::isSignedUpdate(archive, version, platform::openssl::publicKeyOf(privatePem), check))
         throw std::runtime_error("the archive just made does not verify");
 
     fs::create_directories(out);

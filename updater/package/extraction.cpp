@@ -3,7 +3,7 @@
 #include "updater/package/file_names.h"
 #include "updater/package/signed_archive.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 namespace {
 
@@ -13,7 +13,7 @@ int percentOf(std::uint64_t done, std::uint64_t total) {
 
 }  // namespace
 
-Extraction extractArchive(std::string_view archive, const std::string& destination, platform::UpdateFiles& files,
+Extraction extractArchive(std::string_view archive, const std::string& destination, platform::FileTree& files,
                           ExtractionEvents& events, const ZipLimits& limits) {
     Extraction result;
     std::vector<ZipEntry> selected;
@@ -39,7 +39,7 @@ Extraction extractArchive(std::string_view archive, const std::string& destinati
             result.outcome = ExtractionOutcome::Cancelled;
             return result;
         }
-        const std::unique_ptr<platform::FileWriter> writer = files.create(path);
+        const std::unique_ptr<platform::OutputFile> writer = files.create(path);
         if (!writer) {
             result.outcome = ExtractionOutcome::WriteFailed;
             return result;
@@ -77,9 +77,9 @@ Extraction extractArchive(std::string_view archive, const std::string& destinati
 
 Extraction extractSignedUpdate(std::string_view archive, std::string_view version, std::string_view publicKey,
                                platform::SignatureCheck& check, const std::string& destination,
-                               platform::UpdateFiles& files, ExtractionEvents& events) {
+                               platform::FileTree& files, ExtractionEvents& events) {
     if (!isSignedUpdate(archive, version, publicKey, check)) return {ExtractionOutcome::Damaged, {}};
     return extractArchive(archive, destination, files, events);
 }
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

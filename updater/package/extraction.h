@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/signature.h"
-#include "platform/update_files.h"
+#include "platform/file_tree.h"
 #include "updater/package/zip_reader.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 // What the window hears while an archive is extracted.
 class ExtractionEvents {
@@ -35,13 +35,13 @@ struct Extraction {
 // is there and keeping the stored attributes. A damaged archive or a name
 // that is not a plain file name is found before anything is written, except
 // data that fails its CRC, found as it is unpacked.
-Extraction extractArchive(std::string_view archive, const std::string& destination, platform::UpdateFiles& files,
+Extraction extractArchive(std::string_view archive, const std::string& destination, platform::FileTree& files,
                           ExtractionEvents& events, const ZipLimits& limits = {});
 
 // The update's extraction: only an archive signed by `publicKey` for the
 // offered `version` is extracted; any other is Damaged with nothing written.
 Extraction extractSignedUpdate(std::string_view archive, std::string_view version, std::string_view publicKey,
                                platform::SignatureCheck& check, const std::string& destination,
-                               platform::UpdateFiles& files, ExtractionEvents& events);
+                               platform::FileTree& files, ExtractionEvents& events);
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 std::string_view bareName(std::string_view path) {
     const std::size_t separator = path.find_last_of("/\\");
@@ -38,4 +38,4 @@ bool isPlainFileName(std::string_view name) {
     return !isDeviceName(name);
 }
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

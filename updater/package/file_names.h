@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 // The name after the last folder separator, either slash.
 std::string_view bareName(std::string_view path);
@@ -15,4 +15,4 @@ bool isSelected(std::string_view bareName);
 // character Windows forbids, no trailing dot or blank.
 bool isPlainFileName(std::string_view name);
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

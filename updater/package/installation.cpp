@@ -5,7 +5,7 @@
 
 #include "updater/package/file_names.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 namespace {
 
@@ -16,29 +16,29 @@ struct Target {
 };
 
 // A name beside the target that nothing in the folder uses yet.
-std::string freeKeptPath(platform::UpdateFiles& files, const std::string& target) {
+std::string freeKeptPath(platform::FileTree& files, const std::string& target) {
     std::string kept = target + ".kept";
-    for (int n = 1; files.exists(kept); ++n) kept = target + ".kept" + std::to_string(n);
+    for (int n = 1; files.fileExists(kept); ++n) kept = target + ".kept" + std::to_string(n);
     return kept;
 }
 
 // Newest first, so a target replaced twice ends with its oldest copy.
-void rollBack(platform::UpdateFiles& files, const std::vector<Target>& targets) {
+void rollBack(platform::FileTree& files, const std::vector<Target>& targets) {
     for (auto target = targets.rbegin(); target != targets.rend(); ++target) {
         if (!target->changed) {
             // A failed copy left the target as it was; the kept copy is not needed.
-            if (target->kept) files.remove(*target->kept);
+            if (target->kept) files.removeFile(*target->kept);
         } else if (target->kept) {
             files.putBack(*target->kept, target->path);
         } else {
-            files.remove(target->path);
+            files.removeFile(target->path);
         }
     }
 }
 
 }  // namespace
 
-Installation installFiles(platform::UpdateFiles& files, const std::vector<std::string>& extractedFiles,
+Installation installFiles(platform::FileTree& files, const std::vector<std::string>& extractedFiles,
                           const std::string& programFolder) {
     std::vector<Target> targets;
     for (const std::string& source : extractedFiles) {
@@ -46,7 +46,7 @@ Installation installFiles(platform::UpdateFiles& files, const std::vector<std::s
         auto target = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.path == path; });
         if (target == targets.end()) {
             Target added{path, std::nullopt, false};
-            if (files.exists(path)) {
+            if (files.fileExists(path)) {
                 added.kept = freeKeptPath(files, path);
                 if (!files.copy(path, *added.kept)) {
                     rollBack(files, targets);
@@ -63,8 +63,8 @@ Installation installFiles(platform::UpdateFiles& files, const std::vector<std::s
         target->changed = true;
     }
     for (const Target& target : targets)
-        if (target.kept) files.remove(*target.kept);
+        if (target.kept) files.removeFile(*target.kept);
     return {true, {}};
 }
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/update_files.h"
+#include "platform/file_tree.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 struct Installation {
     bool done = false;
@@ -16,7 +16,7 @@ struct Installation {
 // first copied aside, and a failed copy puts every replaced file back and
 // removes the new ones, so the folder is as it was. The kept copies go only
 // once every copy has succeeded.
-Installation installFiles(platform::UpdateFiles& files, const std::vector<std::string>& extractedFiles,
+Installation installFiles(platform::FileTree& files, const std::vector<std::string>& extractedFiles,
                           const std::string& programFolder);
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

@@ -1,6 +1,6 @@
 #include "updater/package/signed_archive.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::string appendSignature(std::string_view covered, std::string_view signature
     return archive;
 }
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

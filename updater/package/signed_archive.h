@@ -5,7 +5,7 @@
 
 #include "platform/signature.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 // A signed update archive ends with its ZIP comment, this label followed by
 // the signature's 64 bytes in lower-case hex. The signature covers the offered
@@ -35,4 +35,4 @@ bool isSignedUpdate(std::string_view archive, std::string_view version, std::str
 std::optional<std::string> coveredPartOf(std::string_view unsignedArchive);
 std::string appendSignature(std::string_view covered, std::string_view signature);
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

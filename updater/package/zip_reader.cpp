@@ -6,9 +6,9 @@
 #include <array>
 
 #include "platform/text.h"
-#include "platform/update_files.h"
+#include "platform/file_tree.h"
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 namespace {
 
@@ -256,4 +256,4 @@ bool readZipEntry(std::string_view archive, const ZipEntry& entry,
     return true;
 }
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace updater::package {
+namespace tilvar::updater::package {
 
 // The archive is not one this reader extracts whole: cut short, inconsistent,
 // encrypted, a compression other than stored or deflated, beyond the limits.
@@ -40,4 +40,4 @@ std::vector<ZipEntry> readZipDirectory(std::string_view archive, const ZipLimits
 bool readZipEntry(std::string_view archive, const ZipEntry& entry,
                   const std::function<bool(std::string_view piece)>& sink);
 
-}  // namespace updater::package
+}  // namespace tilvar::updater::package
