@@ -19,19 +19,12 @@ void addEntry(ActionHost& host, const ActionContext& context) {
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
     if (accounts.empty()) return;
 
-    Report report;
-    try {
-        runForAccounts(
-            host, context.registry, context.rules, accounts,
-            [&](const AccountTarget& account, Report& rows) {
-                transferToAccount(account, {*typed}, context.registry, context.rules, kAddLimits, rows);
-            },
-            report);
-    } catch (...) {
-        host.showAgain({});
-        throw;
-    }
-    host.showAgain({});
+    const Report report = runThenShowAgain(
+        host, context, accounts,
+        [&](const AccountTarget& account, Report& rows) {
+            transferToAccount(account, {*typed}, context.registry, context.rules, kAddLimits, rows);
+        },
+        {});
     host.showReport(actions::Add, report);
 }
 

@@ -54,19 +54,12 @@ void deleteEntries(ActionHost& host, const ActionContext& context, const std::ve
 
     const DeleteWidening widening{context.settings.deleteByTitle, context.settings.deleteByPath};
     const std::vector<std::string> paths = pathsOf(selection);
-    Report report;
-    try {
-        runForAccounts(
-            host, context.registry, context.rules, accounts,
-            [&](const AccountTarget& account, Report& rows) {
-                deleteFromAccount(account, selection, widening, context.registry, context.rules, rows);
-            },
-            report);
-    } catch (...) {
-        host.showAgain(paths);
-        throw;
-    }
-    host.showAgain(paths);
+    const Report report = runThenShowAgain(
+        host, context, accounts,
+        [&](const AccountTarget& account, Report& rows) {
+            deleteFromAccount(account, selection, widening, context.registry, context.rules, rows);
+        },
+        paths);
     host.showReport(actions::Delete, report);
 }
 
@@ -77,7 +70,7 @@ std::vector<InfobaseEntry> entriesToDelete(const std::vector<InfobaseEntry>& ent
                                            const platform::TextRules& rules) {
     if (widening.byTitle || widening.byPath)
         return entriesMatching(entries, widening.byTitle ? titlesOf(selection) : std::vector<std::string>{},
-                               widening.byPath ? pathsOf(selection) : std::vector<std::string>{}, rules);
+        widening.byPath ? pathsOf(selection) : std::vector<std::string>{}, rules);
     std::set<std::pair<std::string, std::string>> selected;
     for (const auto& entry : selection) selected.emplace(rules.sortKey(entry.title), rules.sortKey(entry.path));
     std::vector<InfobaseEntry> matching;

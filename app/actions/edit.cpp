@@ -54,19 +54,12 @@ void editEntry(ActionHost& host, const ActionContext& context) {
     const std::optional<InfobaseEntry> from = host.currentEntry();
     if (!from) return;
 
-    Report report;
-    try {
-        runForAccounts(
-            host, context.registry, context.rules, accounts,
-            [&](const AccountTarget& account, Report& rows) {
-                editInAccount(account, *from, *typed, context.registry, context.rules, rows);
-            },
-            report);
-    } catch (...) {
-        host.showAgain({});
-        throw;
-    }
-    host.showAgain({});
+    const Report report = runThenShowAgain(
+        host, context, accounts,
+        [&](const AccountTarget& account, Report& rows) {
+            editInAccount(account, *from, *typed, context.registry, context.rules, rows);
+        },
+        {});
     host.showReport(actions::Edit, report);
 }
 

@@ -20,21 +20,14 @@ void restoreFromFile(ActionHost& host, const ActionContext& context) {
     rememberListFile(context, context.openListDialog, chosen);
 
     const MergeLimits limits{context.settings.keepTitles, context.settings.keepPaths};
-    Report report;
-    try {
-        runForAccounts(
-            host, context.registry, context.rules, accounts,
-            [&](const AccountTarget& account, Report& rows) {
-                const std::optional<std::string> bytes = context.fileStore.read(chosen);
-                if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
-                restoreAccount(account, *bytes, context.registry, context.rules, limits, rows);
-            },
-            report);
-    } catch (...) {
-        host.showAgain({});
-        throw;
-    }
-    host.showAgain({});
+    const Report report = runThenShowAgain(
+        host, context, accounts,
+        [&](const AccountTarget& account, Report& rows) {
+            const std::optional<std::string> bytes = context.fileStore.read(chosen);
+            if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
+            restoreAccount(account, *bytes, context.registry, context.rules, limits, rows);
+        },
+        {});
     host.showReport(actions::Restore, report);
 }
 

@@ -58,18 +58,12 @@ void saveMarked(ActionHost& host, const ActionContext& context) {
         // The marks went while the dialogs were up: the file stays empty.
         context.dialogs.message(kNothingMarked);
     } else {
-        try {
-            runForAccounts(
-                host, context.registry, context.rules, accounts,
-                [&](const AccountTarget& account, Report& rows) {
-                    saveAccount(account, titles, paths, context.rules, writer, rows);
-                },
-                report);
-        } catch (...) {
-            host.showAgain(paths);
-            throw;
-        }
-        host.showAgain(paths);
+        report = runThenShowAgain(
+            host, context, accounts,
+            [&](const AccountTarget& account, Report& rows) {
+                saveAccount(account, titles, paths, context.rules, writer, rows);
+            },
+            paths);
     }
     file->commit();
     host.showReport(actions::Save, report);

@@ -22,19 +22,12 @@ void transferMarked(ActionHost& host, const ActionContext& context) {
     std::vector<std::string> paths;
     for (const auto& entry : entries) paths.push_back(entry.path);
     const MergeLimits limits{context.settings.keepTitles, context.settings.keepPaths};
-    Report report;
-    try {
-        runForAccounts(
-            host, context.registry, context.rules, accounts,
-            [&](const AccountTarget& account, Report& rows) {
-                transferToAccount(account, entries, context.registry, context.rules, limits, rows);
-            },
-            report);
-    } catch (...) {
-        host.showAgain(paths);
-        throw;
-    }
-    host.showAgain(paths);
+    const Report report = runThenShowAgain(
+        host, context, accounts,
+        [&](const AccountTarget& account, Report& rows) {
+            transferToAccount(account, entries, context.registry, context.rules, limits, rows);
+        },
+        paths);
     host.showReport(actions::Transfer, report);
 }
 
