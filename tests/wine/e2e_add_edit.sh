@@ -21,7 +21,6 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 # Replaces the focused field's text (Ctrl+A would start Add again).
 retype() { key End shift+Home; xdotool type --delay 40 "$1"; sleep 0.3; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
@@ -88,9 +87,8 @@ done
 assert_eq "the report counts the edited entry" "Изменены сведения об 1 информационной базе" "$report"
 assert_lines "the path carries the new title" \
   $'C:\\1C\\Sklad\\\tСклад\nC:\\1C\\ЗП\\\tОклады' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
-gone() { ! wine reg query "$1" >/dev/null 2>&1; }
-assert_ok "reg query finds no infobase key of Зарплата" gone "$keys\\Зарплата"
-assert_ok "nor any key below it" gone "$keys\\Зарплата\\Пользователи"
+assert_ok "reg query finds no infobase key of Зарплата" key_gone "$keys\\Зарплата"
+assert_ok "nor any key below it" key_gone "$keys\\Зарплата\\Пользователи"
 assert_ok "reg query finds the infobase key of Оклады" wine reg query "$keys\\Оклады"
 assert_eq "which is empty" "" "$(reg_query "$keys\\Оклады" /s | grep -v '^$' | grep -vFx 'HKEY_CURRENT_USER\Software\1C\1Cv7\7.7\Оклады')"
 

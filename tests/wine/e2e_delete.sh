@@ -21,7 +21,6 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
 sleep 0.5
 
@@ -58,9 +57,8 @@ assert_eq "the report counts the deleted entry" "Удалены сведения
 
 assert_lines "the Titles key lost the value of Зарплата alone" \
   $'C:\\1C\\Бухгалтерия\\\tБухгалтерия\nD:\\Склад\\\tСклад' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
-gone() { ! wine reg query "$1" >/dev/null 2>&1; }
-assert_ok "reg query finds no infobase key of Зарплата" gone "$keys\\Зарплата"
-assert_ok "nor any key below it" gone "$keys\\Зарплата\\Пользователи"
+assert_ok "reg query finds no infobase key of Зарплата" key_gone "$keys\\Зарплата"
+assert_ok "nor any key below it" key_gone "$keys\\Зарплата\\Пользователи"
 assert_has_line "the key of Склад keeps its value" "    Вид    REG_SZ    Торговля" "$(reg_query "$keys\\Склад")"
 assert_ok "reg query still finds the Titles key" wine reg query "$TILVAR_TITLES_KEY"
 

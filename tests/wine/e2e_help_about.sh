@@ -16,7 +16,6 @@ mkdir -p "$program"
 cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tilvar.rtf" "$program/" || die "no Tilvar.exe and Tilvar.rtf to copy"
 seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
 
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 focus() {
   xdotool search --name "^$1\$" windowfocus --sync 2>/dev/null || true
   sleep 0.5

@@ -14,14 +14,12 @@ seed_titles 'C:\1C\Склад\' 'Склад' 'D:\Нет такой\' 'Пропа
 start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
 sleep 1
-status() { probe text Tilvar msctls_statusbar32; }
 dropped() { probe windows | grep -qP '\tComboLBox\tvisible\t'; }
 
 key F2
-assert_eq "F2 marks both rows" "Всего информационных баз: 2 , помечено: 2" "$(status)"
+assert_eq "F2 marks both rows" "Всего информационных баз: 2 , помечено: 2" "$(status_line)"
 
 # A click on the selector drops its list down; Esc closes only that.
 IFS='x+' read -r width height left top <<<"$(probe rect Tilvar ComboBox)"
@@ -32,7 +30,7 @@ key Escape
 assert_ok "Esc with the list dropped down leaves Tilvar running" probe wait Tilvar 0
 if dropped; then failed "Esc left the drop-down open"; else pass "and closes the drop-down"; fi
 assert_eq "the same account stays chosen" 0 "$(probe current Tilvar ComboBox)"
-assert_eq "its list was not read again: the marks stay" "Всего информационных баз: 2 , помечено: 2" "$(status)"
+assert_eq "its list was not read again: the marks stay" "Всего информационных баз: 2 , помечено: 2" "$(status_line)"
 xdotool mousemove 1023 767
 
 # Настройка, then the missing-folder colour from red to the next swatch

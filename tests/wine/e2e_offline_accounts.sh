@@ -53,7 +53,6 @@ choose_row() {
   xdotool mousemove "$x" $((y + 11 + 13 * $1 + 6)) click 1 mousemove 1023 767
   sleep 1.5
 }
-status() { probe text Tilvar msctls_statusbar32; }
 
 choose_row 1 "$TILVAR_SCREENSHOTS/e2e_offline_accounts-rows.png"
 assert_eq "the default profile is chosen" 1 "$(probe current Tilvar ComboBox)"
@@ -66,19 +65,19 @@ xdotool mousemove $((${x%+*} + 200)) $((y - 32))
 sleep 2.5
 screenshot "$TILVAR_SCREENSHOTS/e2e_offline_accounts-tooltip.png"
 xdotool mousemove 1023 767
-assert_eq "its list is read from its hive file, without a prompt" "Всего информационных баз: 2 , помечено: 0" "$(status)"
+assert_eq "its list is read from its hive file, without a prompt" "Всего информационных баз: 2 , помечено: 0" "$(status_line)"
 assert_eq "no password prompt shows" "" "$(probe texts Tilvar Edit)"
 assert_lines "the hive is loaded under the program's own name while its list is shown" \
   $'C:\\1C\\Общая\\\tОбщая база\nD:\\Торговля\\\tТорговля' \
   "$(reg_values "$loaded\\Software\\1C\\1Cv7\\7.7\\Titles")"
 
 choose_row 0
-assert_eq "the running account is shown again" "Всего информационных баз: 1 , помечено: 0" "$(status)"
+assert_eq "the running account is shown again" "Всего информационных баз: 1 , помечено: 0" "$(status_line)"
 wine reg query "$loaded" >/dev/null 2>&1
 assert_eq "showing another account unloads the hive" 1 "$?"
 
 choose_row 1
-assert_eq "the default profile is loaded again" "Всего информационных баз: 2 , помечено: 0" "$(status)"
+assert_eq "the default profile is loaded again" "Всего информационных баз: 2 , помечено: 0" "$(status_line)"
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 wine reg query "$loaded" >/dev/null 2>&1
 assert_eq "the end of the program unloads the hive" 1 "$?"

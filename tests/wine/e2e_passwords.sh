@@ -26,7 +26,6 @@ install_tilvar() {
 # ini_text: the settings file as UTF-8 with Unix line ends.
 ini_text() { iconv -f CP1251 -t UTF-8 "$ini" | sed 's/\r$//'; }
 
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 focus_tilvar() {
   xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
   sleep 0.5

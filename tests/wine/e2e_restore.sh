@@ -33,7 +33,6 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
 sleep 0.5
 

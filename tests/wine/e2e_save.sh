@@ -18,7 +18,6 @@ pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
 # key X-KEYS...: keys to the window that has Wine's focus.
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
 sleep 0.5
 

@@ -17,7 +17,6 @@ unable="Unable to write to $ini_path"
 seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
 
 file_peer() { wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" "$@"; }
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 focus_tilvar() {
   xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
   sleep 0.5

@@ -39,25 +39,6 @@ updater() {
   UPDATER_PID=$TILVAR_PID
 }
 
-# click TITLE CLASS N: a real mouse click on the N-th visible child.
-click() {
-  local rect w h x y
-  rect=$(probe rect "$1" "$2" "$3") || return 1
-  IFS='x+' read -r w h x y <<<"$rect"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-  xdotool mousemove 1023 767
-}
-
-# wait_texts WHAT LINE SECONDS: until a label of the window reads LINE.
-wait_texts() {
-  local deadline=$((SECONDS + $3))
-  while ((SECONDS <= deadline)); do
-    grep -qxF -- "$2" <<<"$(probe texts "$window" Static 2>/dev/null | tr -d '\r')" && break
-    sleep 0.2
-  done
-  assert_has_line "$1" "$2" "$(probe texts "$window" Static | tr -d '\r')"
-}
-
 # ends_silently CASE SECONDS ARGS...: no window, no update folder left.
 ends_silently() {
   local case=$1 seconds=$2
@@ -91,7 +72,7 @@ take_offer() {
 
 updater page0
 if wait_window "$window" 30 >/dev/null; then
-  wait_texts "page 0: its title" "Утилита обновления запущена без параметров" 5
+  wait_label "page 0: its title" "$window" "Утилита обновления запущена без параметров" 5
   screenshot "$shots-page0.png"
   click "$window" Button 1
   assert_ok "page 0: Завершить ends it" wait_exit "$UPDATER_PID" 15
@@ -122,15 +103,15 @@ rule version.new ""
 
 rule Tilvar.zip "slow 65536 50"
 if take_offer cancel notice; then
-  wait_texts "page 1" "Подтверждение начала загрузки" 5
+  wait_label "page 1" "$window" "Подтверждение начала загрузки" 5
   screenshot "$shots-page1.png"
   click "$window" Button 1
-  wait_texts "page 2" "Загрузка..." 10
+  wait_label "page 2" "$window" "Загрузка..." 10
   sleep 1.5
   screenshot "$shots-page2.png"
   click "$window" Button 0
-  wait_texts "cancel during the transfer: page 7" "Обновление не выполнено!" 10
-  wait_texts "cancel during the transfer: the download error" \
+  wait_label "cancel during the transfer: page 7" "$window" "Обновление не выполнено!" 10
+  wait_label "cancel during the transfer: the download error" "$window" \
     "Ошибка: невозможно загрузить файл \"$UPDATE_URL/Tilvar.zip\"!" 10
   screenshot "$shots-page7.png"
   assert_ok "cancel: the version file stays" test -f "$update_dir/version.new"
@@ -145,7 +126,7 @@ fi
 # The window shows once the pause and the extraction are over; this archive
 # of random bytes carries no signature, so the extraction refuses it.
 if take_offer downloaded notice-downloaded; then
-  wait_texts "downloaded: extracted at once and refused unsigned" \
+  wait_label "downloaded: extracted at once and refused unsigned" "$window" \
     "Ошибка при извлечении файлов для обновления из архива\"$(windows_path "$updater_dir")\\Update\\Tilvar.zip\"!" 10
   screenshot "$shots-page7-extraction.png"
   assert_eq "downloaded: no network" 0 "$(grep -c '^GET' "$UPDATE_LOG")"
@@ -160,7 +141,7 @@ for status in 404 302; do
   rule Tilvar.zip "status $status"
   if take_offer "archive $status"; then
     click "$window" Button 1
-    wait_texts "archive $status: page 7 names it" "Ошибка: невозможно загрузить файл \"$UPDATE_URL/Tilvar.zip\"!" 15
+    wait_label "archive $status: page 7 names it" "$window" "Ошибка: невозможно загрузить файл \"$UPDATE_URL/Tilvar.zip\"!" 15
     stop_program "$window" "$UPDATER_PID"
   fi
   rm -rf "$update_dir"
@@ -170,7 +151,7 @@ if take_offer whole; then
   click "$window" Button 1
   # Random bytes carry no signature: refused as the extraction's error, the
   # folder removed. (e2e_update_install.sh installs a signed archive.)
-  wait_texts "whole archive: refused unsigned" \
+  wait_label "whole archive: refused unsigned" "$window" \
     "Ошибка при извлечении файлов для обновления из архива\"$(windows_path "$updater_dir")\\Update\\Tilvar.zip\"!" 60
   assert_eq "whole archive: the update folder removed" no "$([[ -d $update_dir ]] && echo yes || echo no)"
   stop_program "$window" "$UPDATER_PID"

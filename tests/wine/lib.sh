@@ -385,3 +385,36 @@ stop_program() {
   kill -9 "$pid" 2>/dev/null
   return 1
 }
+
+# --- driving a window ---------------------------------------------------------
+
+# key KEYS...: keys to the focused window, with time for it to answer.
+key() { xdotool key --delay 80 "$@"; sleep 0.5; }
+
+# click TITLE CLASS N: a real mouse click on the N-th visible child of the
+# window, the pointer then parked in its corner again.
+click() {
+  local rect w h x y
+  rect=$(probe rect "$1" "$2" "$3") || return 1
+  IFS='x+' read -r w h x y <<<"$rect"
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+  xdotool mousemove 1023 767
+}
+
+# wait_label WHAT WINDOW LINE SECONDS: until a label of the window reads
+# LINE, then the assertion that it does.
+wait_label() {
+  local deadline=$((SECONDS + $4))
+  while ((SECONDS <= deadline)); do
+    grep -qxF -- "$3" <<<"$(probe texts "$2" Static 2>/dev/null | tr -d '\r')" && break
+    sleep 0.2
+  done
+  assert_has_line "$1" "$3" "$(probe texts "$2" Static | tr -d '\r')"
+}
+
+# status_line: the text of Tilvar's status line.
+status_line() { probe text Tilvar msctls_statusbar32; }
+
+# key_gone KEY: the registry key is not there.
+key_gone() { ! wine reg query "$1" >/dev/null 2>&1; }
+

@@ -22,7 +22,6 @@ assert_has_line "the prompt names the account on a line of its own" "buh" \
   "$(probe texts Tilvar Static | tr -d '\r')"
 assert_lines "the buttons" $'ОК\nОтмена' "$(probe texts Tilvar Button)"
 
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
 sleep 0.5
 key Return

@@ -9,34 +9,16 @@ xvfb_start
 window='Обновление утилиты "Tilvar"'
 shots=$TILVAR_SCREENSHOTS/updater_pages
 
-click() {
-  local rect w h x y
-  rect=$(probe rect "$1" "$2" "$3") || return 1
-  IFS='x+' read -r w h x y <<<"$rect"
-  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
-  xdotool mousemove 1023 767
-}
-
-# wait_line WHAT LINE SECONDS
-wait_line() {
-  local deadline=$((SECONDS + $3))
-  while ((SECONDS <= deadline)); do
-    grep -qxF -- "$2" <<<"$(probe texts "$window" Static 2>/dev/null | tr -d '\r')" && break
-    sleep 0.2
-  done
-  assert_has_line "$1" "$2" "$(probe texts "$window" Static | tr -d '\r')"
-}
-
 start_program scene "$TILVAR_WINDOWS_BIN/tilvar_scene_updater.exe"
 pid=$TILVAR_PID
 wait_window "$window" 60 >/dev/null || die "the updater window did not show"
-wait_line "page 4 after the extraction" "Подтверждение начала установки" 10
+wait_label "page 4 after the extraction" "$window" "Подтверждение начала установки" 10
 screenshot "$shots-page4.png"
 click "$window" Button 1
-wait_line "page 5 while installing" "Выполнение установки..." 10
+wait_label "page 5 while installing" "$window" "Выполнение установки..." 10
 sleep 1
 screenshot "$shots-page5.png"
-wait_line "page 6 once installed" "Обновление завершено" 20
+wait_label "page 6 once installed" "$window" "Обновление завершено" 20
 screenshot "$shots-page6.png"
 assert_eq "page 6: the button finishes" "Завершить" "$(probe text "$window" Button 1)"
 click "$window" Button 1
