@@ -9,6 +9,14 @@
 
 namespace ui {
 
+void drawRow(Canvas& canvas, const Rect& rect, std::string_view text, std::optional<Color> color) {
+    canvas.fillBackground(rect);
+    const Color normal = canvas.textColor();
+    if (color) canvas.setTextColor(*color);
+    canvas.drawLine(rect, text);
+    canvas.setTextColor(normal);
+}
+
 // ---- Menu ------------------------------------------------------------------
 
 namespace {

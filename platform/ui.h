@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     // One line at the top left of the rectangle, cut at its right edge.
     virtual void drawLine(const Rect& rect, std::string_view text) = 0;
 };
+
+// An owner-drawn row as the lists draw it: the row's background, then its
+// text, in `color` when given and in the list's own colour otherwise.
+void drawRow(Canvas& canvas, const Rect& rect, std::string_view text, std::optional<Color> color = std::nullopt);
 
 struct MenuItem {
     int command = 0;       // the program's command id, 0 for none

@@ -334,15 +334,13 @@ void MainWindow::showChosenAccount() {
 }
 
 void MainWindow::drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
-    canvas.fillBackground(rect);
-    const ui::Color normal = canvas.textColor();
     const HiveSource source = accountSource(row);
+    std::optional<ui::Color> color;
     if (source == HiveSource::None)
-        canvas.setTextColor(settings_.unreachableColor);
+        color = settings_.unreachableColor;
     else if (source == HiveSource::File)
-        canvas.setTextColor(kHiveFileColor);
-    canvas.drawLine(rect, accountSelector.rowText(row));
-    canvas.setTextColor(normal);
+        color = kHiveFileColor;
+    ui::drawRow(canvas, rect, accountSelector.rowText(row), color);
 }
 
 void MainWindow::accountSelectorKeyDown(ui::KeyEvent& event) {
@@ -422,12 +420,9 @@ void MainWindow::refreshPathLine() {
 }
 
 void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
-    const ui::Color normal = canvas.textColor();
-    if (!folders_.exists(shown_.paths().at(static_cast<std::size_t>(row))))
-        canvas.setTextColor(settings_.missingFolderColor);
-    canvas.fillBackground(rect);
-    canvas.drawLine(rect, infobaseList.rowText(row));
-    canvas.setTextColor(normal);
+    const bool missing = !folders_.exists(shown_.paths().at(static_cast<std::size_t>(row)));
+    ui::drawRow(canvas, rect, infobaseList.rowText(row),
+                missing ? std::optional<ui::Color>(settings_.missingFolderColor) : std::nullopt);
 }
 
 void MainWindow::infobaseListKeyDown(ui::KeyEvent& event) {

@@ -93,11 +93,8 @@ void UsersPanel::tickChanged() {
 }
 
 void UsersPanel::drawRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
-    canvas.fillBackground(rect);
-    const ui::Color normal = canvas.textColor();
-    if (!rowReachable(row)) canvas.setTextColor(unreachableColor);
-    canvas.drawLine(rect, accountList.rowText(row));
-    canvas.setTextColor(normal);
+    ui::drawRow(canvas, rect, accountList.rowText(row),
+                rowReachable(row) ? std::nullopt : std::optional<ui::Color>(unreachableColor));
 }
 
 void UsersPanel::keyDown(ui::KeyEvent& event) {

@@ -79,7 +79,9 @@ TEST(Edit, TheCasesOfWhoTakesPartAndWhatChanges) {
         for (const auto& row : m.steps.reportRows)
             if (!row[0].empty()) reported.push_back(row[0]);
         EXPECT_EQ(reported, c.report);
-        if (c.report.empty()) EXPECT_EQ(m.steps.reportSentence, "Ничего не было изменено");
+        if (c.report.empty()) {
+            EXPECT_EQ(m.steps.reportSentence, "Ничего не было изменено");
+        }
         EXPECT_EQ(m.steps.marks(), std::vector<int>(m.rows().size(), 0));
     }
 }
