@@ -34,8 +34,7 @@ public:
 // the outcome is shown. The main window implements it.
 class ActionHost : public AccountAccess {
 public:
-    // The shown account and its entries as they are now.
-    virtual std::string shownAccount() const = 0;
+    // The shown account's entries as they are now.
     virtual std::vector<InfobaseEntry> markedEntries() const = 0;
     virtual std::optional<InfobaseEntry> currentEntry() const = 0;
     // The users panel for the action: the ticked accounts in the order of

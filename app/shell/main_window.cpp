@@ -496,11 +496,6 @@ void MainWindow::working(const std::string& account, int position, int total) {
     services_.loop.processPending();
 }
 
-std::string MainWindow::shownAccount() const {
-    const int shown = accountSelector.current();
-    return shown >= 0 ? accountSelector.rowText(shown) : std::string();
-}
-
 std::vector<std::string> MainWindow::chooseAccounts(const ActionTexts& action) {
     runningAction_ = &action;
     usersPanel.unreachableColor = settings_.unreachableColor;

@@ -71,7 +71,6 @@ public:
     // ActionHost
     std::optional<ReachedAccount> reach(const std::string& account) override;
     void working(const std::string& account, int position, int total) override;
-    std::string shownAccount() const override;
     std::vector<InfobaseEntry> markedEntries() const override { return shown_.markedEntries(); }
     std::optional<InfobaseEntry> currentEntry() const override { return shown_.currentEntry(); }
     std::vector<std::string> chooseAccounts(const ActionTexts& action) override;
