@@ -32,7 +32,7 @@ for preset in windows windows-x86 host; do
     echo "build.sh: configuring the $preset preset failed" >&2
     exit 1
   fi
-  cmake --build --preset "$preset" --parallel "$(nproc)"
+  cmake --build --preset "$preset" --parallel "${TILVAR_JOBS:-$(nproc)}"
 done
 
 # The same programs as the next version, 1.1, for the updater's end-to-end
@@ -43,4 +43,4 @@ if ! cmake --preset windows -B build/windows-next -DTILVAR_VERSION_OVERRIDE=1.1.
   echo "build.sh: configuring the next version's build failed" >&2
   exit 1
 fi
-cmake --build build/windows-next --target Tilvar Tovrik --parallel "$(nproc)"
+cmake --build build/windows-next --target Tilvar Tovrik --parallel "${TILVAR_JOBS:-$(nproc)}"

@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
-exec ctest --preset host --parallel "$(nproc)"
+exec ctest --preset host --parallel "${TILVAR_JOBS:-$(nproc)}"
