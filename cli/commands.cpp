@@ -139,20 +139,15 @@ private:
     }
 
     int restore() {
+        std::vector<std::string> names = accounts_.names();
+        if (invocation_.section) names.push_back(*invocation_.section);
+        const ListFile file = readListFile(system_.fileStore, invocation_.file, names, system_.rules);
         done_ = "добавлена или изменена";
-        const std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
-        if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
         runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
-            if (!invocation_.section) {
-                restoreAccount(account, *bytes, registry(), system_.rules, limits(), rows);
-                return;
-            }
-            // The named section is read as if it were the account's own;
-            // the rows it gives are the account's.
-            const AccountTarget asSection{*invocation_.section, account.root, account.entries};
-            const std::size_t before = rows.size();
-            restoreAccount(asSection, *bytes, registry(), system_.rules, limits(), rows);
-            for (std::size_t i = before; i < rows.size(); ++i) rows[i].account = account.name;
+            // A named section is read as if it were the account's own; the
+            // rows it gives are the account's.
+            if (const ListSection* section = file.section(invocation_.section.value_or(account.name)))
+                restoreAccount(account, *section, registry(), system_.rules, limits(), rows);
         });
         return finish(actions::Restore);
     }
@@ -206,6 +201,7 @@ private:
         done_ = "добавлена";
         // A new entry changes nothing an account already has.
         const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
+        if (const auto fault = entryFault(entry, accounts_.names())) return refuseArguments(*fault);
         runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
             transferToAccount(account, {entry}, registry(), system_.rules, MergeLimits{true, true}, rows);
         });
@@ -215,6 +211,8 @@ private:
     int change() {
         done_ = "изменена";
         const std::string& title = invocation_.titles.front();
+        if (const auto fault = editFault({title, {}}, invocation_.newTitle, invocation_.newPath, accounts_.names()))
+            return refuseArguments(*fault);
         runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
             // Each account's own entry of that title, at whatever path it has there.
             const auto from = std::find_if(account.entries.begin(), account.entries.end(),
@@ -225,6 +223,13 @@ private:
             editInAccount(account, *from, to, registry(), system_.rules, rows);
         });
         return finish(actions::Edit);
+    }
+
+    // Arguments the command cannot carry out as given, with the reason.
+    int refuseArguments(const std::string& fault) {
+        done_ = nullptr;
+        messages_.tell(fault);
+        return kBadArguments;
     }
 
     // The report of a changing command, then its summary line.
@@ -241,7 +246,8 @@ private:
         ReportTable table{
             {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
         for (const auto& row : report_)
-            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(done_)});
+            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path),
+                                  Cell::of(row.note.empty() ? std::string(done_) : done_ + (", " + row.note))});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
         done_ = nullptr;
     }

@@ -1,5 +1,6 @@
 #include "add.h"
 
+#include "app/actions/list_file.h"
 #include "app/actions/transfer.h"
 
 namespace tilvar {
@@ -16,6 +17,10 @@ constexpr MergeLimits kAddLimits{.keepTitles = true, .keepPaths = true};
 void addEntry(ActionHost& host, const ActionContext& context) {
     const std::optional<InfobaseEntry> typed = host.askEntry(kAddHeading, host.currentEntry());
     if (!typed) return;
+    if (const auto fault = entryFault(*typed, host.accountNames())) {
+        context.dialogs.message(*fault);
+        return;
+    }
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
     if (accounts.empty()) return;
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "app/actions/list_file.h"
+#include "app/actions/merge.h"
+
 namespace tilvar {
 
 namespace {
@@ -29,18 +32,33 @@ void editInAccount(const AccountTarget& account, const InfobaseEntry& from, cons
     if (!editApplies(account.entries, from, to, rules)) return;
     const AccountRoot& root = account.root;
     const bool retitled = to.title != from.title;
-    // A title that would name some other key gets none, and loses none.
-    if (retitled)
-        if (const auto key = infobaseKeyOf(root, to.title, rules)) registry.openForWrite(root.hive, *key);
     {
         const auto titles = registry.openForWrite(root.hive, titlesKeyOf(root));
-        titles->writeString(to.path, to.title);
+        // A title that would name some other key, or is too long to name
+        // one, gets none, and loses none.
+        const auto newKey = retitled ? infobaseKeyOf(root, to.title, rules) : std::nullopt;
+        const bool created = newKey && createKey(registry, root.hive, *newKey);
+        try {
+            titles->writeString(to.path, to.title);
+        } catch (const platform::PlatformError&) {
+            if (created) removeKeyMadeFor(registry, root.hive, *newKey);
+            throw;
+        }
         // Names of one value but for letter case: the write above was the change.
         if (!rules.equalNoCase(from.path, to.path)) titles->removeValue(from.path);
     }
     if (retitled)
         if (const auto key = infobaseKeyOf(root, from.title, rules)) registry.removeTree(root.hive, *key);
-    report.push_back({account.name, to.title, to.path});
+    report.push_back({account.name, to.title, to.path, titleTooLongForKey(to.title) ? kNoInfobaseKeyNote : ""});
+}
+
+std::optional<std::string> editFault(const InfobaseEntry& from, const std::optional<std::string>& newTitle,
+                                     const std::optional<std::string>& newPath,
+                                     const std::vector<std::string>& accountNames) {
+    if (newTitle && *newTitle != from.title)
+        if (auto fault = titleFault(*newTitle, accountNames)) return fault;
+    if (newPath && *newPath != from.path) return pathFault(*newPath);
+    return std::nullopt;
 }
 
 void editEntry(ActionHost& host, const ActionContext& context) {
@@ -48,6 +66,10 @@ void editEntry(ActionHost& host, const ActionContext& context) {
     if (!current) return;
     const std::optional<InfobaseEntry> typed = host.askEntry(kEditHeading, current);
     if (!typed) return;
+    if (const auto fault = editFault(*current, typed->title, typed->path, host.accountNames())) {
+        context.dialogs.message(*fault);
+        return;
+    }
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Edit);
     if (accounts.empty()) return;
     // The entry the cursor is on once the accounts are chosen.

@@ -16,6 +16,12 @@ bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry&
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
                    platform::Registry& registry, const platform::TextRules& rules, Report& report);
 
+// What keeps the new title or path of an edit from the list file, or
+// nothing: only what changes is asked about.
+std::optional<std::string> editFault(const InfobaseEntry& from, const std::optional<std::string>& newTitle,
+                                     const std::optional<std::string>& newPath,
+                                     const std::vector<std::string>& accountNames);
+
 // Edit: the current entry's title and path changed on the entry panel, in
 // every chosen account that has that entry.
 void editEntry(ActionHost& host, const ActionContext& context);

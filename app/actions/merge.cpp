@@ -17,6 +17,21 @@ AccountMerge::AccountMerge(platform::Registry& registry, const platform::TextRul
 
 AccountMerge::~AccountMerge() = default;
 
+bool createKey(platform::Registry& registry, platform::Hive hive, const std::string& key) {
+    const bool existed = registry.keyExists(hive, key);
+    registry.openForWrite(hive, key);
+    return !existed;
+}
+
+void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const std::string& key) {
+    // The refusal of the write is what the user is told; a key that will
+    // not go either is left empty, as the write found it.
+    try {
+        registry.removeTree(hive, key);
+    } catch (const platform::PlatformError&) {
+    }
+}
+
 bool AccountMerge::passesOver(const std::string& title, const std::string& path) const {
     const bool hasTitle = loadedTitles_.count(rules_.sortKey(title)) > 0;
     const bool hasPath = loadedPaths_.count(rules_.sortKey(path)) > 0;
@@ -37,12 +52,16 @@ void AccountMerge::openTitles() {
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {
     if (passesOver(title, path)) return;
-    // A title that would name some other key gets none.
-    if (const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_))
-        registry_.openForWrite(account_.root.hive, *infobaseKey);
     if (!titles_) openTitles();
-
-    titles_->writeString(path, title);
+    // A title that would name some other key, or is too long to name one, gets none.
+    const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_);
+    const bool created = infobaseKey && createKey(registry_, account_.root.hive, *infobaseKey);
+    try {
+        titles_->writeString(path, title);
+    } catch (const platform::PlatformError&) {
+        if (created) removeKeyMadeFor(registry_, account_.root.hive, *infobaseKey);
+        throw;
+    }
     const std::string written = rules_.sortKey(path);
     const auto old = valuesByName_.find(written);
     if (old != valuesByName_.end()) {
@@ -62,7 +81,7 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
         sameTitle.pop_back();
     }
     sameTitle.push_back(written);
-    report.push_back({account_.name, title, path});
+    report.push_back({account_.name, title, path, titleTooLongForKey(title) ? kNoInfobaseKeyNote : ""});
 }
 
 }  // namespace tilvar

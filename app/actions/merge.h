@@ -9,6 +9,12 @@
 
 namespace tilvar {
 
+// Opens the key for writing, creating it when missing; true when it was
+// made here.
+bool createKey(platform::Registry& registry, platform::Hive hive, const std::string& key);
+// Takes away a key made for a value whose write was refused.
+void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const std::string& key);
+
 // What the merge may change in an account that already has the entry's
 // title or path.
 struct MergeLimits {
@@ -33,8 +39,8 @@ public:
     // keep what the account has. A written entry gets its infobase key when
     // it has none (if its title names one), takes the place of every value carrying exactly this
     // title, and is added to the report. The new value goes in before the
-    // old ones go, so a refused change loses no entry. Throws
-    // PlatformError.
+    // old ones go, so a refused change loses no entry, and a key made for
+    // a value that could not be written goes again. Throws PlatformError.
     void merge(const std::string& title, const std::string& path, Report& report);
 
 private:

@@ -25,7 +25,7 @@ void ReportPanel::fill(const ActionTexts& action, const Report& report) {
         const int row = static_cast<int>(i) + 1;
         rows.setCell(row, 0, report[i].account);
         rows.setCell(row, 1, report[i].title);
-        rows.setCell(row, 2, report[i].path);
+        rows.setCell(row, 2, report[i].note.empty() ? report[i].path : report[i].path + " (" + report[i].note + ")");
     }
 }
 

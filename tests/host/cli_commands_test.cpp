@@ -224,6 +224,45 @@ TEST(CommandLine, RegistryErrorEndsTheRunWithWhatWasDoneReported) {
     EXPECT_NE(m.console.errors.find("Отказано в доступе."), std::string::npos);
 }
 
+// Each is refused with its reason before anything is written.
+TEST(CommandLine, TextAListFileCannotCarryIsRefusedWithItsReason) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {{"add", "/users:me", "/title:Ск\nлад", "/path:D:\\Склад\\"}, kBadArguments, "Название содержит перевод строки."},
+        {{"add", "/users:me", "/title:Склад", "/path:D:\\Ск\rлад\\"}, kBadArguments, "Путь содержит перевод строки."},
+        {{"add", "/users:me", "/title:*buh", "/path:D:\\Склад\\"}, kBadArguments, "как заголовок раздела пользователя"},
+        {{"edit", "/users:me", "/title:Зарплата", "/newtitle:Зар\r\nплата"}, kBadArguments, "Название содержит перевод строки."},
+        {{"restore", "C:\\bleed.ib"}, kSystemError,
+         "Файл C:\\bleed.ib не является файлом списка, ничего не изменено: строка 3: \"*buh\" на месте названия"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        Machine m;
+        m.entry("admin", "C:\\ЗП\\", "Зарплата");
+        m.fileStore.files["C:\\bleed.ib"] = "*admin\r\nC:\\base1\\\r\n*buh\r\nC:\\ЗП\\\r\nOther\r\n";
+        const int changes = m.registry.changes();
+        EXPECT_EQ(m.run(c.arguments), c.exit);
+        EXPECT_NE(m.console.errors.find(c.reason), std::string::npos) << m.console.errors;
+        EXPECT_EQ(m.console.output, "");
+        EXPECT_EQ(m.registry.changes(), changes);
+    }
+}
+
+TEST(CommandLine, ATitleTooLongForAKeyIsAddedAsAValueAndTheReportSaysSo) {
+    Machine m;
+    const std::string title(300, 'x');
+    EXPECT_EQ(m.run({"add", "/users:me", "/title:" + title, "/path:D:\\Long\\", "/format:csv"}), kDone);
+    EXPECT_EQ(m.values("admin"), std::vector<std::string>{"D:\\Long\\=" + title});
+    EXPECT_FALSE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\" + title));
+    EXPECT_NE(m.console.output.find("добавлена, без ключа информационной базы: название длиннее 255 знаков"),
+              std::string::npos)
+        << m.console.output;
+}
+
 TEST(DryRunRegistry, LaterReadsSeeTheRunsChangesAndRemovedTrees) {
     MemoryRegistry real;
     FoldingTextRules rules;
