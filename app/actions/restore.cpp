@@ -1,14 +1,12 @@
 #include "restore.h"
 
-#include "app/actions/list_file.h"
-#include "app/actions/save.h"
-
 namespace tilvar {
 
-void restoreAccount(const AccountTarget& account, const ListSection& section, platform::Registry& registry,
-                    const platform::TextRules& rules, MergeLimits limits, Report& report) {
+void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
+                    platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
+                    Report& report) {
     AccountMerge merge(registry, rules, account, limits);
-    for (const auto& entry : section.entries)
+    for (const auto& entry : section)
         if (!entry.title.empty()) merge.merge(entry.title, entry.path, report);
 }
 
@@ -24,23 +22,33 @@ ListFile readListFile(platform::FileStore& store, const std::string& name, const
     }
 }
 
-void restoreFromFile(ActionHost& host, const ActionContext& context) {
-    const std::vector<std::string> accounts = host.chooseAccounts(actions::Restore);
-    if (accounts.empty()) return;
-    const std::string chosen = context.dialogs.openFile(context.openListDialog);
-    if (chosen.empty()) return;
-    rememberListFile(context, context.openListDialog, chosen);
+namespace {
 
-    const ListFile file = readListFile(context.fileStore, chosen, host.accountNames(), context.rules);
-    const MergeLimits limits{context.settings.keepTitles, context.settings.keepPaths};
-    const Report report = runThenShowAgain(
-        host, context, accounts,
-        [&](const AccountTarget& account, Report& rows) {
-            if (const ListSection* section = file.section(account.name))
-                restoreAccount(account, *section, context.registry, context.rules, limits, rows);
-        },
-        {});
-    host.showReport(actions::Restore, report);
+std::string sectionsNamed(const ListFile& list) {
+    if (list.sections().empty()) return "в файле нет ни одного раздела";
+    std::string names;
+    for (const auto& section : list.sections())
+        names += (names.empty() ? "\"" : ", \"") + section.name + "\"";
+    return "в файле разделы " + names;
+}
+
+}  // namespace
+
+void restoreList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                 const ListFile& list, const RestoreOptions& options, Report& report) {
+    runForAccounts(access, context.registry, context.rules, accounts,
+                   [&](const AccountTarget& account, Report& rows) {
+                       const std::string name = options.section.value_or(account.name);
+                       if (const ListSection* section = list.section(name)) {
+                           restoreAccount(account, section->entries, context.registry, context.rules,
+                                          options.limits, rows);
+                           return;
+                       }
+                       rows.push_back({account.name, {}, {},
+                                       "нет раздела \"*" + name + "\": " + sectionsNamed(list),
+                                       RowOutcome::Skipped});
+                   },
+                   report);
 }
 
 }  // namespace tilvar

@@ -122,8 +122,8 @@ int wmain() {
     if (!bytes) return 1;
     const tilvar::ListFile file(*bytes, {name}, *rules);
     const double loadMs = millisSince(restoring);
-    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, *file.section(name), *registry, *rules, {},
-                           report);
+    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, file.section(name)->entries, *registry, *rules,
+                           {}, report);
     const double restoreMs = millisSince(restoring);
 
     // reg import of the same values into a key that holds the same 10,000
