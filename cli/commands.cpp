@@ -124,8 +124,9 @@ private:
             invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
         const SaveSelection selection{invocation_.titles, invocation_.paths,
                                       invocation_.titles.empty() && invocation_.paths.empty()};
+        const bool existed = system_.files.fileExists(invocation_.file);
         saveList(access_, context(), chosenAccounts(), selection, *file, report_);
-        return finish(actions::Save);
+        return finish(actions::Save, doneCount(report_) ? std::string() : nothingSavedText(invocation_.file, existed));
     }
 
     MergeLimits limits() const {
@@ -208,13 +209,21 @@ private:
         return kBadArguments;
     }
 
-    // The report of a changing command, then its summary line.
-    int finish(const ActionTexts& action) {
+    // The report of a changing command, then its summary line: the count of
+    // entries done, and of those skipped, each row with its reason.
+    int finish(const ActionTexts& action, const std::string& nothingDone = {}) {
         printRows();
-        const std::string summary =
-            report_.empty() ? std::string(action.nothingText) : reportSentence(action.donePrefix, report_.size());
+        const std::size_t done = doneCount(report_), skipped = report_.size() - done;
+        std::string summary = done ? reportSentence(action.donePrefix, done)
+                                   : nothingDone.empty() ? std::string(action.nothingText) : nothingDone;
+        if (skipped) summary += "; пропущено: " + std::to_string(skipped) + ", причины в отчете";
         messages_.tell(invocation_.dryRun ? "Пробный запуск, ничего не изменено. " + summary : summary);
         return exitCode();
+    }
+
+    std::string actionCell(const ReportRow& row) const {
+        if (row.outcome == RowOutcome::Skipped) return "пропущена: " + row.note;
+        return row.note.empty() ? std::string(done_) : done_ + (", " + row.note);
     }
 
     void printRows() {
@@ -222,14 +231,17 @@ private:
         ReportTable table{
             {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
         for (const auto& row : report_)
-            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path),
-                                  Cell::of(row.note.empty() ? std::string(done_) : done_ + (", " + row.note))});
+            table.rows.push_back(
+                {Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(actionCell(row))});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
         done_ = nullptr;
     }
 
+    // Unreachable accounts first, then what was asked for and refused; "nothing
+    // to do" only when everything asked for is there already.
     int exitCode() const {
         if (!access_.unreachable().empty()) return kSomeUnreachable;
+        if (doneCount(report_) < report_.size()) return kRefused;
         return report_.empty() ? kNothingMatched : kDone;
     }
 

@@ -7,23 +7,35 @@
 
 namespace tilvar {
 
-bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry& from, const InfobaseEntry& to,
-                 const platform::TextRules& rules) {
-    const auto any = [&](auto&& test) { return std::any_of(entries.begin(), entries.end(), test); };
-    if (!any([&](const InfobaseEntry& entry) {
-            return rules.equalNoCase(entry.title, from.title) && rules.equalNoCase(entry.path, from.path);
-        }))
-        return false;
-    if (to.title != from.title &&
-        any([&](const InfobaseEntry& entry) { return rules.equalNoCase(entry.title, to.title); }))
-        return false;
-    return to.path == from.path ||
-           !any([&](const InfobaseEntry& entry) { return rules.equalNoCase(entry.path, to.path); });
+const InfobaseEntry* editClash(const std::vector<InfobaseEntry>& entries, const InfobaseEntry& from,
+                               const InfobaseEntry& to, const platform::TextRules& rules) {
+    const auto first = [&](auto&& test) {
+        const auto found = std::find_if(entries.begin(), entries.end(), test);
+        return found == entries.end() ? nullptr : &*found;
+    };
+    if (to.title != from.title)
+        if (const auto* holder = first([&](const InfobaseEntry& e) { return rules.equalNoCase(e.title, to.title); }))
+            return holder;
+    if (to.path == from.path) return nullptr;
+    return first([&](const InfobaseEntry& e) { return rules.equalNoCase(e.path, to.path); });
 }
 
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
                    platform::Registry& registry, const platform::TextRules& rules, Report& report) {
-    if (!editApplies(account.entries, from, to, rules)) return;
+    if (std::none_of(account.entries.begin(), account.entries.end(), [&](const InfobaseEntry& entry) {
+            return rules.equalNoCase(entry.title, from.title) && rules.equalNoCase(entry.path, from.path);
+        }))
+        return;
+    if (const InfobaseEntry* holder = editClash(account.entries, from, to, rules)) {
+        // The entry itself: a new title that differs in letter case alone
+        // names the same infobase key, which the change would remove.
+        const bool itself = rules.equalNoCase(holder->path, from.path);
+        report.push_back({account.name, from.title, from.path,
+                          itself ? "новое название отличается только регистром букв"
+                                 : "у пользователя есть \"" + holder->title + "\" в " + holder->path,
+                          RowOutcome::Skipped});
+        return;
+    }
     const AccountRoot& root = account.root;
     const bool retitled = to.title != from.title;
     {
@@ -62,7 +74,7 @@ void editEntry(AccountAccess& access, const ActionContext& context, const std::v
                    [&](const AccountTarget& account, Report& rows) {
                        std::optional<InfobaseEntry> from;
                        if (request.path) {
-                           // Whether the account has it is editApplies' to say.
+                           // Whether the account has it is editInAccount's to say.
                            from = InfobaseEntry{request.title, *request.path};
                        } else {
                            const auto found = std::find_if(

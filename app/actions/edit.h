@@ -7,13 +7,15 @@
 
 namespace tilvar {
 
-// Whether an account's list lets the entry `from` become `to`: it has the
-// entry (letter case aside), and a title or path that changes is not
-// already some entry's.
-bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry& from, const InfobaseEntry& to,
-                 const platform::TextRules& rules);
+// The account's entry that keeps `from` from becoming `to`: the first
+// that already has the new title or the new path (letter case aside), if
+// either changes; null when none does.
+const InfobaseEntry* editClash(const std::vector<InfobaseEntry>& entries, const InfobaseEntry& from,
+                               const InfobaseEntry& to, const platform::TextRules& rules);
 
-// What Edit does to one account whose list lets it: the entry's value goes
+// What Edit does to one account that has the entry `from` (letter case
+// aside): unless editClash names an entry, which is then reported as the
+// reason the entry is skipped, the entry's value goes
 // over to the new path and title, and a new title gets an empty infobase
 // key in place of the old one. Everything new is written before anything
 // old goes, so a refused write leaves the old entry and its key in place.

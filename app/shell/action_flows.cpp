@@ -79,9 +79,8 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
     const std::string chosen = context.dialogs.saveFile(context.saveListDialog);
     if (chosen.empty()) return;
     rememberListFile(context, context.saveListDialog, chosen);
-    if (context.files.fileExists(chosen) &&
-        !context.dialogs.question("Файл " + chosen + " существует, перезаписать?"))
-        return;
+    const bool existed = context.files.fileExists(chosen);
+    if (existed && !context.dialogs.question("Файл " + chosen + " существует, перезаписать?")) return;
 
     // The sections go to a file beside the old one, which is replaced only
     // once everything is written: a failure leaves the old file whole.
@@ -93,14 +92,14 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
     }
     Report report;
     if (selection.paths.empty()) {
-        // The marks went while the dialogs were up: the file stays empty.
+        // The marks went while the dialogs were up.
         context.dialogs.message(kNothingMarked);
-        saveList(host, context.actions, {}, selection, *file, report);
     } else {
         report = runThenShowAgain(
             host, [&](Report& rows) { saveList(host, context.actions, accounts, selection, *file, rows); },
             selection.paths);
     }
+    if (doneCount(report) == 0) context.dialogs.message(nothingSavedText(chosen, existed));
     host.showReport(actions::Save, report);
 }
 

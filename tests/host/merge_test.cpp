@@ -75,7 +75,11 @@ TEST(Merge, OutcomeOfOneEntry) {
         account.merger(c.limits)->merge(title, path, account.report);
         EXPECT_EQ(account.values(), c.after);
         const bool written = c.after != c.before;
-        EXPECT_EQ(account.report.size(), written ? 1u : 0u);
+        EXPECT_EQ(doneCount(account.report), written ? 1u : 0u);
+        // Passed over for what the account has: skipped, naming it; the same
+        // entry as the account's is no news at all.
+        const bool sameEntry = std::string(c.what).starts_with("same entry");
+        EXPECT_EQ(account.report.size(), written || !sameEntry ? 1u : 0u);
         EXPECT_EQ(account.hasKey(title), written);
         if (written) {
             EXPECT_EQ(account.report[0].account, "Бухгалтер");

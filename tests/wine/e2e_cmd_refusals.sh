@@ -75,7 +75,7 @@ start_key
 tilvar_cmd save 'C:\lists\backup.ib' /title:Бух2
 assert_eq "1. nothing to save: 1" 1 "$CODE"
 assert_eq "1. the old file is kept byte for byte" "the backup" "$(tr -d '\r' <"$lists/backup.ib")"
-assert_has_line "1. and it says so" 'Ничего не было сохранено, файл C:\lists\backup.ib оставлен как был.' "$(errors)"
+assert_has_line "1. and it says so" 'Ничего не было сохранено: файл C:\lists\backup.ib оставлен как был.' "$(errors)"
 reg_delete "$infobases"
 tilvar_cmd save 'C:\lists\empty.ib'
 assert_eq "1. an account with no entries: 1" 1 "$CODE"
