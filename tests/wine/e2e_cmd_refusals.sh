@@ -23,6 +23,7 @@ tilvar_cmd() {
   CODE=$?
 }
 errors() { tr -d '\r' <"$err"; }
+told() { cat "$out" "$err" | tr -d '\r'; }  # the report's rows and the messages
 
 # The starting key: three entries, each with its infobase key.
 start_key() {
@@ -50,8 +51,8 @@ refused() {
   start_key
   tilvar_cmd "$@"
   if ((CODE != 0 && CODE != 1)); then pass "$what: refused ($CODE)"; else failed "$what: exit $CODE"; fi
-  if grep -qF -- "$reason" <<<"$(errors)"; then pass "$what: the reason is told"; else
-    failed "$what: no \"$reason\" in: $(errors)"
+  if grep -qF -- "$reason" <<<"$(told)"; then pass "$what: the reason is told"; else
+    failed "$what: no \"$reason\" in: $(told)"
   fi
   assert_lines "$what: the key is unchanged" "$start" "$(reg_export "$infobases")"
 }
@@ -101,9 +102,9 @@ for file in utf8 marked utf16; do
     "$(printf '%s\n' 'Titles' 'База 1' 'База 2' 'Бух' 'Касса' | sort)" "$(keys_of)"
 done
 
-# 5. A NUL byte inside a title.
-printf '*%s\r\nE:\\x\\\r\nTi\0tle\r\n' "$account" >"$lists/nul.ib"
-refused "5. NUL" 'строка 3: содержит нулевой знак (NUL)' restore 'C:\lists\nul.ib'
+# 5. A NUL byte inside a title (in zero.ib: "nul.ib" would name the NUL device).
+printf '*%s\r\nE:\\x\\\r\nTi\0tle\r\n' "$account" >"$lists/zero.ib"
+refused "5. NUL" 'строка 3: содержит нулевой знак (NUL)' restore 'C:\lists\zero.ib'
 
 # 6. A lone CR inside a title line; a line break in /title or /newpath.
 printf '*%s\r\nE:\\x\\\r\nTi\rtle\r\n' "$account" >"$lists/cr.ib"
