@@ -13,7 +13,7 @@
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "platform/text_rules.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
 
 namespace tilvar {
 
