@@ -67,6 +67,18 @@ values_after() {
   assert_eq "$what: ends with 0" 0 "$CODE"
   assert_lines "$what: the Titles key" "$expected" "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
 }
+# hold_file WINDOWS_PATH: another program holds the file open, sharing
+# writing and deleting but not reading, until let_go; its pid in HOLDER.
+hold_file() {
+  wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" hold "$1" >"$TILVAR_WORK/hold.log" 2>&1 &
+  HOLDER=$!
+  # The first program of a fresh prefix waits for its services: a loaded machine gets a minute.
+  wait_for "the file peer to hold $1" 60 grep -q held "$TILVAR_WORK/hold.log" || die "$(cat "$TILVAR_WORK/hold.log")"
+}
+let_go() {
+  probe quit-window '*' TilvarFileHolder >/dev/null || failed "$1: the file peer had no window to quit"
+  wait_exit "$HOLDER" 10 || failed "$1: the file peer did not let go"
+}
 keys_of() { reg_export "$infobases" | sed -n 's/^\[HKEY_CURRENT_USER\\Software\\1C\\1Cv7\\7.7\\\(.*\)\]$/\1/p' | sort; }
 start_values=$(reg_values "$TILVAR_TITLES_KEY" | sort)
 
@@ -115,17 +127,10 @@ refused "6. edit /newpath with a line break" 'Путь содержит пере
 # 7. NoName and NoPath in a settings file another program holds open.
 printf '[Setup]\r\nNoName=1\r\nNoPath=1\r\n' >"$program/Tilvar.INI"
 list_file rename.ib "*$account" 'C:\base1\' 'Новое имя'
-wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" hold 'C:\Program Files\Tilvar\Tilvar.INI' >"$TILVAR_WORK/hold.log" 2>&1 &
-holder=$!
-for ((i = 0; i < 600; i++)); do
-  grep -q held "$TILVAR_WORK/hold.log" && break
-  sleep 0.1
-done
-grep -q held "$TILVAR_WORK/hold.log" || die "the file peer did not hold Tilvar.INI: $(cat "$TILVAR_WORK/hold.log")"
+hold_file 'C:\Program Files\Tilvar\Tilvar.INI'
 refused "7. settings held open" 'Tilvar.INI' restore 'C:\lists\rename.ib'
 assert_eq "7. exit 4" 4 "$CODE"
-probe quit-window '*' TilvarFileHolder >/dev/null || failed "7. the file peer had no window to quit"
-wait_exit "$holder" 10 || failed "7. the file peer did not let go"
+let_go 7.
 rm -f "$program/Tilvar.INI"
 
 # 8. A title longer than a key name: saved, restored without a key, said so.
@@ -149,17 +154,11 @@ tilvar_cmd save 'C:\lists'
 assert_eq "9. save onto a folder: 4" 4 "$CODE"
 assert_eq "9. no row on standard output" "" "$(grep -c 'сохранена' "$out" | grep -v '^0$')"
 printf 'held list\r\n' >"$lists/held.ib"
-wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" hold 'C:\lists\held.ib' >"$TILVAR_WORK/hold.log" 2>&1 &
-holder=$!
-for ((i = 0; i < 600; i++)); do
-  grep -q held "$TILVAR_WORK/hold.log" && break
-  sleep 0.1
-done
+hold_file 'C:\lists\held.ib'
 tilvar_cmd save 'C:\lists\held.ib'
 assert_eq "9. save onto a file held open: 4" 4 "$CODE"
 assert_eq "9. no row on standard output either" "" "$(grep -c 'сохранена' "$out" | grep -v '^0$')"
-probe quit-window '*' TilvarFileHolder >/dev/null
-wait_exit "$holder" 10 || failed "9. the file peer did not let go"
+let_go 9.
 assert_eq "9. the held file keeps its contents" "held list" "$(tr -d '\r' <"$lists/held.ib")"
 
 # 10. One path twice, one title twice: the later wins, listed once, no spare key.
