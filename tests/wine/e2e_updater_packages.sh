@@ -82,9 +82,8 @@ left_to_packages locked "$locked"
 start_program tilvar-own "$TILVAR_WORK/own/Tilvar.exe"
 own=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "Tilvar in a folder of its own shows no window"
-deadline=$((SECONDS + 60))
-until grep -q 'version.new' "$UPDATE_LOG" 2>/dev/null || ((SECONDS > deadline)); do sleep 0.2; done
-assert_ok "own folder: the updater asks for the version file" grep -q 'version.new' "$UPDATE_LOG"
+assert_ok "own folder: the updater asks for the version file" \
+  wait_for "the version file's request" 60 grep -q 'version.new' "$UPDATE_LOG"
 stop_program Tilvar "$own" || failed "own folder: Tilvar did not end after WM_CLOSE"
 
 tilvar_finish
