@@ -18,8 +18,7 @@ if [[ -z ${TILVAR_SIGN_PASSWORD+set} ]]; then
   exit 1
 fi
 
-umask 077
-password=$(mktemp)
+password=$(mktemp)  # mode 0600
 signed=$file.signing
 trap 'rm -f "$password" "$signed"' EXIT
 printf '%s' "$TILVAR_SIGN_PASSWORD" >"$password"
@@ -31,4 +30,5 @@ log=$(osslsigncode sign "${options[@]}" -in "$file" -out "$signed" 2>&1) || {
   echo "sign.sh: signing $file failed" >&2
   exit 1
 }
+chmod --reference="$file" "$signed"
 mv -f "$signed" "$file"
