@@ -5,6 +5,7 @@
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
 #include "platform/protection.h"
+#include "platform/ui.h"
 
 namespace tilvar {
 

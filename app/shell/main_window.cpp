@@ -58,7 +58,8 @@ MainWindow::MainWindow(Services& services)
       connectNotice(*this),
       passwordList(*this, services.protection, services.clipboard),
       services_(services),
-      settingsFile_(services.fileStore, services.dialogs,
+      settingsBoxes_(services.dialogs),
+      settingsFile_(services.fileStore, settingsBoxes_,
                     platform::replaceExtension(services.files.executablePath(), ".INI")),
       passwords_(services.protection, settingsFile_, settings_, services.dialogs),
       hives_(services.registry, services.hiveFiles, services.files),
@@ -273,7 +274,7 @@ void MainWindow::destroyed() {
 }
 
 void MainWindow::editSettings() {
-    const ui::Color missingBefore = settings_.missingFolderColor, unreachableBefore = settings_.unreachableColor;
+    const SettingsColor missingBefore = settings_.missingFolderColor, unreachableBefore = settings_.unreachableColor;
     SetupDialog dialog(settings_, settingsFile_);
     services_.toolkit.realize(dialog, this);
     ui::showModal(dialog, *this, services_.loop);

@@ -20,6 +20,7 @@
 #include "app/shell/password_list.h"
 #include "app/shell/report_panel.h"
 #include "app/shell/services.h"
+#include "app/shell/settings_boxes.h"
 #include "app/shell/users_panel.h"
 #include "platform/ui.h"
 
@@ -122,6 +123,7 @@ private:
     const Overlay* visibleOverlay() const;
 
     Services& services_;
+    SettingsBoxes settingsBoxes_;
     SettingsFile settingsFile_;
     Settings settings_;
     RememberedPasswords passwords_;
