@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/settings/settings_file.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
 
 namespace tilvar {
 

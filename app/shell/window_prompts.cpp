@@ -1,20 +1,13 @@
 #include "window_prompts.h"
 
+#include "platform/scope_exit.h"
+
 namespace tilvar {
 
-namespace {
-
-// The field holds a password no longer than the prompt is up, however the
-// wait ends.
-struct WipeAtEnd {
-    ui::Edit& field;
-    ~WipeAtEnd() { field.wipe(); }
-};
-
-}  // namespace
-
 bool WindowPrompts::askPassword(const AccountEntry& account, platform::Secret& password) {
-    const WipeAtEnd wipeAtEnd{prompt_.passwordField};
+    // The field holds a password no longer than the prompt is up, however
+    // the wait ends.
+    const platform::ScopeExit wipeAtEnd([this] { prompt_.passwordField.wipe(); });
     prompt_.result = PromptResult::None;
     prompt_.message.setText("Пароль для пользователя\n\r" + account.name);
     prompt_.bringToFront();

@@ -4,7 +4,9 @@
 #include "app/accounts/connection_prompts.h"
 #include "app/shell/connect_notice.h"
 #include "app/shell/password_prompt.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/loop.h"
 
 namespace tilvar {
 
