@@ -22,7 +22,10 @@ public:
     int marked() const;
     const std::vector<std::string>& titles() const { return titles_; }
     const std::vector<std::string>& paths() const { return paths_; }
-    InfobaseEntry entry(int row) const { return {titles_.at(static_cast<std::size_t>(row)), paths_.at(static_cast<std::size_t>(row))}; }
+    InfobaseEntry entry(int row) const {
+        const auto at = static_cast<std::size_t>(row);
+        return {titles_.at(at), paths_.at(at)};
+    }
     // The entry of that row; nothing for a row the list does not have.
     std::optional<InfobaseEntry> entryAt(int row) const;
     // Changes with every load, so a routine that waited can tell that the
