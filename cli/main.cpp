@@ -59,7 +59,9 @@ int wmain(int argc, wchar_t** argv) {
         // window's settings whatever its own name.
         const tilvar::SettingsFile settingsFile(*fileStore, settingsMessages,
                                                 platform::folderOf(files->executablePath()) + "Tilvar.INI");
-        const tilvar::SettingsValues stored = settingsFile.readAtStartUp();
+        // Settings that cannot be read stop the run: defaults in their place
+        // would rename and move entries the options keep.
+        const tilvar::SettingsValues stored = settingsFile.read();
         CommandSystem system{*registry,  *accounts,  *files,     *textRules,     *fileStore,
                              *protection, *processes, *console, hiveFiles.get()};
         return runCommand(invocation, system, stored);

@@ -83,6 +83,7 @@ public:
     // ActionHost
     std::optional<ReachedAccount> reach(const std::string& account) override;
     void working(const std::string& account, int position, int total) override;
+    std::vector<std::string> accountNames() const override { return accounts_.names(); }
     std::vector<InfobaseEntry> markedEntries() const override { return shown_.markedEntries(); }
     std::optional<InfobaseEntry> currentEntry() const override { return shown_.entryAt(infobaseList.current()); }
     std::vector<std::string> chooseAccounts(const ActionTexts& action) override;
