@@ -102,12 +102,13 @@ private:
 
     int list() {
         std::vector<std::string> paths;
-        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+        const AccountStep listAccount = [&](const AccountTarget& account, Report& rows) {
             for (const auto& entry : account.entries) {
                 rows.push_back({account.name, entry.title, entry.path});
                 paths.push_back(entry.path);
             }
-        }, report_);
+        };
+        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), listAccount, report_);
         const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
         ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
                           {}};

@@ -32,12 +32,6 @@ void rememberListFile(const WindowActionContext& context, const ui::FileDialogSt
 
 MergeLimits mergeLimits(const Settings& settings) { return {settings.keepTitles, settings.keepPaths}; }
 
-std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries) {
-    std::vector<std::string> paths;
-    for (const auto& entry : entries) paths.push_back(entry.path);
-    return paths;
-}
-
 void deleteSelected(ActionHost& host, const WindowActionContext& context, const std::vector<InfobaseEntry>& selection) {
     if (selection.empty()) {
         context.dialogs.message(kNothingMarked);
@@ -85,11 +79,8 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
     // The sections go to a file beside the old one, which is replaced only
     // once everything is written: a failure leaves the old file whole.
     const auto file = context.fileStore.replace(chosen);
-    SaveSelection selection;
-    for (const auto& entry : host.markedEntries()) {
-        selection.titles.push_back(entry.title);
-        selection.paths.push_back(entry.path);
-    }
+    const std::vector<InfobaseEntry> marked = host.markedEntries();
+    const SaveSelection selection{titlesOf(marked), pathsOf(marked)};
     Report report;
     if (selection.paths.empty()) {
         // The marks went while the dialogs were up.

@@ -135,6 +135,42 @@ TEST(CommandLine, AnUnreachableAccountIsToldAndTheOthersAreDone) {
     EXPECT_TRUE(m.processes.logons.empty()) << "no logon is tried without a password";
 }
 
+TEST(CommandLine, AnAccountIsConnectedWithItsRememberedPasswordOrNamedWithWhyNot) {
+    struct Case {
+        const char* what;
+        std::string remembered;  // buh's stored password; empty: none stored
+        bool passwordRequired;
+        int exitCode;
+        const char* refusal;  // what standard error says; empty: nothing
+        std::vector<std::string> logons;  // passwords tried, in order
+    };
+    const std::vector<Case> cases = {
+        {"remembered and right (an empty list)", "secret", true, kNothingMatched, "", {"secret"}},
+        {"remembered and wrong", "old", true, kSomeUnreachable, "не удалось войти с сохраненным паролем", {"old"}},
+        {"none remembered", "", true, kSomeUnreachable, "раздел реестра не загружен, пароль не сохранен", {}},
+        {"none needed, and the logon refused", "", false, kSomeUnreachable, "не удалось войти с сохраненным паролем",
+         {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m;
+        m.accounts.setUsers({{"admin"}, {"buh", c.passwordRequired ? 0u : platform::kPasswordNotRequired}, {"ivanov"}});
+        m.settings = c.remembered.empty()
+                         ? std::string()
+                         : "[Passwords]\r\nbuh=" + storeRememberedPassword(m.protection, c.remembered) + "\r\n";
+        EXPECT_EQ(m.run({"list", "/users:buh"}), c.exitCode);
+        const std::string refusal = *c.refusal ? "Пользователь \"buh\" недоступен: " + std::string(c.refusal) + ".\r\n" : "";
+        EXPECT_EQ(m.console.errors, refusal);
+        std::vector<std::string> tried;
+        for (const auto& logon : m.processes.logons) tried.push_back(logon.password);
+        EXPECT_EQ(tried, c.logons);
+        // The holder started is stopped when the run ends, and nothing is
+        // remembered from the command line.
+        EXPECT_EQ(m.processes.quitPosted.size(), *c.refusal ? 0u : 1u);
+        EXPECT_TRUE(m.fileStore.files.empty());
+    }
+}
+
 TEST(CommandLine, DeleteMatchesPairsExactlyAndLoneTitlesOrPathsWidely) {
     const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
         {{"/title:A", "/path:p1"}, {"p2=A", "p3=B"}},
