@@ -422,6 +422,27 @@ wait_window() {
   return 1
 }
 
+# wait_any_window SECONDS TITLE...: prints the title of the first of these
+# windows to show (a system dialog is titled in Wine's language); on
+# time-out prints every window there is and fails.
+wait_any_window() {
+  local seconds=$1
+  shift
+  wait_for "a window titled one of: $*" "$seconds" shown_window "$@" && return 0
+  note "windows present:"
+  probe windows | sed 's/^/  /' >&2
+  return 1
+}
+
+# shown_window TITLE...: prints the first of the titles that has a visible window.
+shown_window() {
+  local title
+  for title; do
+    probe wait "$title" 0 >/dev/null 2>&1 && printf '%s\n' "$title" && return 0
+  done
+  return 1
+}
+
 # wait_exit PID SECONDS: the process has ended within the time; its exit
 # code is then in TILVAR_EXIT_CODE.
 wait_exit() {
