@@ -27,7 +27,7 @@ install_tilvar() {
 ini_text() { iconv -f CP1251 -t UTF-8 "$ini" | sed 's/\r$//'; }
 
 focus_tilvar() {
-  xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
+  focus Tilvar
   sleep 0.5
 }
 

@@ -17,7 +17,7 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
+focus Tilvar
 wait_for "the list to have the focus" 10 focused_class_is Tilvar ListBox
 
 key F2

@@ -18,7 +18,7 @@ seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
 
 file_peer() { wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" "$@"; }
 focus_tilvar() {
-  xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
+  focus Tilvar
   sleep 0.5
 }
 

@@ -494,6 +494,12 @@ type_text() {
   return 1
 }
 
+# focus TITLE: the window gets the keyboard focus, and keys sent next go to it.
+focus() {
+  xdotool search --name "^$1\$" windowfocus --sync >/dev/null 2>&1
+  wait_for "$1 to be the foreground window" 10 probe focused "$1" >/dev/null || failed "$1 takes the focus"
+}
+
 # focused_class_is TITLE CLASS: the focused control of the window is a CLASS.
 focused_class_is() { [[ $(probe focused "$1" 2>/dev/null | cut -f1) == "$2" ]]; }
 

@@ -22,7 +22,7 @@ assert_has_line "the prompt names the account on a line of its own" "buh" \
   "$(probe texts Tilvar Static | tr -d '\r')"
 assert_lines "the buttons" $'ОК\nОтмена' "$(probe texts Tilvar Button)"
 
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
+focus Tilvar
 sleep 0.5
 key Return
 assert_ok "Enter with an empty field leaves the prompt up" edit_visible
