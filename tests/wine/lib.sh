@@ -137,6 +137,9 @@ wait_for() {
   done
 }
 
+# not COMMAND...: the command fails, for wait_for.
+not() { ! "$@"; }
+
 # output_is EXPECTED COMMAND...: the command's output is EXPECTED (carriage
 # returns dropped), for wait_for.
 output_is() {
@@ -457,6 +460,16 @@ process_ended() {
   # The field after the parenthesised command name.
   state=$(sed 's/.*) //; s/ .*//' "/proc/$1/stat" 2>/dev/null)
   [[ -z $state || $state == Z ]]
+}
+
+# prefix_runs EXE: a process of the program EXE (its file name, as Wine
+# names the process) runs in the current prefix.
+prefix_runs() {
+  local pid
+  for pid in $(pgrep -x -- "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
 }
 
 # stop_program TITLE PID [SECONDS]: asks the window to close (WM_CLOSE) and
