@@ -59,6 +59,7 @@ assert_ok "the missing folder's row is lime at once" test "$lime" -gt 20
 assert_eq "and no longer red" 0 "$red"
 assert_has_line "the colour is kept" "NoExists=65280" "$(iconv -f CP1251 -t UTF-8 "$program/Tilvar.INI" | tr -d '\r')"
 
+focus Tilvar
 key Escape
 if wait_exit "$pid" 20; then
   pass "Esc with nothing open ends Tilvar"

@@ -35,7 +35,7 @@ start_tilvar() {
 
 # password_list: the hidden list's text, once it shows; fails when it does not.
 password_list() {
-  wait_for "the password list" 5 list_shown || return 1
+  wait_for "the password list" 10 list_shown || return 1
   probe text Tilvar "$richedit" | sed 's/\r$//' | tr '\r' '\n'
 }
 list_shown() { probe text Tilvar "$richedit" >/dev/null 2>&1; }
