@@ -20,12 +20,16 @@ ink_in() {
   convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
 }
 
-# captions_painted SHOT: takes the shot; both captions have ink in it.
+# captions_painted SHOT: takes the shot; both captions show letters on
+# their background (a window not yet painted is black in Xvfb).
 captions_painted() {
-  local n
+  local n rect ink width height
   import -window root "$1" || return 1
   for n in 0 1; do
-    (($(ink_in "$1" "$(probe rect Tilvar Static $n)") > 20)) || return 1
+    rect=$(probe rect Tilvar Static $n) || return 1
+    IFS='x+' read -r width height _ <<<"$rect"
+    ink=$(ink_in "$1" "$rect")
+    ((ink > 20 && ink < width * height / 2)) || return 1
   done
 }
 

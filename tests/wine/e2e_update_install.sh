@@ -66,8 +66,12 @@ ink_at() {
   import -window root -crop "$4+$x+$y" +repage png:- 2>/dev/null |
     convert - -colorspace Gray -threshold "${5:-40}%" -negate -format '%[fx:round(mean*w*h)]' info:
 }
-# painted NAME DX DY WxH: that part of the window shows text.
-painted() { local ink; ink=$(ink_at "$@") && ((ink > 10)); }
+# painted NAME DX DY WxH [LEVEL]: that part of the window shows text on its
+# background (not yet painted, it is black).
+painted() {
+  local ink size=$4
+  ink=$(ink_at "$@") && ((ink > 10 && ink < ${size%x*} * ${size#*x} / 2))
+}
 # The Next button, right in the bottom strip, enabled: its caption is black.
 next_enabled() { painted "$window" -100 -27 90x24; }
 # window_image NAME: a digest of what the window shows now.
