@@ -262,8 +262,7 @@ int cmdFocused(const Args& args) {
     if (!top) return 1;
     // Keys go to the foreground window alone.
     if (GetForegroundWindow() != top) return fail(L"\"" + args.at(1) + L"\" is not the foreground window");
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
+    GUITHREADINFO info{sizeof(GUITHREADINFO)};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
         return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
     say(probe::classOf(info.hwndFocus) + L"\t" + probe::textOf(info.hwndFocus));
