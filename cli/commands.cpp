@@ -115,11 +115,12 @@ private:
             table.rows.push_back({Cell::of(report_[i].account), Cell::of(report_[i].title),
                                   Cell::of(report_[i].path), Cell::ofFlag(exists[i])});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
+        if (report_.empty()) messages_.tell(kNothingFound);
         return exitCode();
     }
 
     int save() {
-        done_ = "сохранена";
+        wording_ = &wording::Save;
         const std::unique_ptr<platform::Replacement> file =
             invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
         const SaveSelection selection{invocation_.titles, invocation_.paths,
@@ -133,7 +134,7 @@ private:
     }
 
     int restore() {
-        done_ = "добавлена или изменена";
+        wording_ = &wording::Restore;
         std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
         if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
         // With /section every account gets that section as if it were its own.
@@ -143,7 +144,7 @@ private:
     }
 
     int transfer() {
-        done_ = "добавлена или изменена";
+        wording_ = &wording::Transfer;
         const std::string from = chosenAccount(invocation_.from);
         std::vector<InfobaseEntry> entries;
         {
@@ -163,7 +164,7 @@ private:
         // A title alone names every entry of that title, a path alone every
         // entry at that path; given in pairs they name entries as marked
         // rows do, and the widening options apply.
-        done_ = "удалена";
+        wording_ = &wording::Delete;
         std::vector<InfobaseEntry> selection;
         DeleteWidening widening{settings_.deleteByTitle || invocation_.deleteByTitle,
                                 settings_.deleteByPath || invocation_.deleteByPath};
@@ -183,14 +184,14 @@ private:
     }
 
     int add() {
-        done_ = "добавлена";
+        wording_ = &wording::Add;
         addEntry(access_, context(), chosenAccounts(), {invocation_.titles.front(), invocation_.paths.front()},
                  report_);
         return finish(actions::Add);
     }
 
     int change() {
-        done_ = "изменена";
+        wording_ = &wording::Edit;
         // Each account's own entry of that title, at whatever path it has there.
         const EditRequest request{invocation_.titles.front(), std::nullopt, invocation_.newTitle,
                                   invocation_.newPath};
@@ -200,21 +201,27 @@ private:
 
     // The report of a changing command, then its summary line.
     int finish(const ActionTexts& action) {
+        const bool dry = invocation_.dryRun;
+        const ActionWording& wording = *wording_;
         printRows();
-        const std::string summary =
-            report_.empty() ? std::string(action.nothingText) : reportSentence(action.donePrefix, report_.size());
-        messages_.tell(invocation_.dryRun ? "Пробный запуск, ничего не изменено. " + summary : summary);
+        std::string summary;
+        if (report_.empty())
+            summary = dry ? wording.nothingWouldBe : action.nothingText;
+        else
+            summary = reportSentence(dry ? wording.wouldBePrefix : action.donePrefix, report_.size());
+        messages_.tell(dry ? "Пробный запуск, ничего не изменено. " + summary : summary);
         return exitCode();
     }
 
     void printRows() {
-        if (!done_) return;
+        if (!wording_) return;
+        const char* done = invocation_.dryRun ? wording_->wouldBeDone : wording_->done;
         ReportTable table{
             {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
         for (const auto& row : report_)
-            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(done_)});
+            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(done)});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
-        done_ = nullptr;
+        wording_ = nullptr;
     }
 
     int exitCode() const {
@@ -231,7 +238,7 @@ private:
     ConsoleAccess access_;
     std::optional<DryRunRegistry> dryRun_;
     Report report_;
-    const char* done_ = nullptr;  // what the report's rows say was done, until they are printed
+    const ActionWording* wording_ = nullptr;  // how the report's rows are worded, until they are printed
 };
 
 }  // namespace
