@@ -54,16 +54,24 @@ window_down() { [[ -z $(geometry "$1") ]]; }
 shown() { wait_for "the window $1" "$2" window_up "$1"; }
 gone() { wait_for "the window $1 to go" "$2" window_down "$1"; }
 
-# ink_at NAME DX DY WxH [LEVEL]: pixels darker than LEVEL percent (40: text,
-# not a greyed caption) in the part of the window DX, DY from its top left
-# corner, a negative one counted from its right or bottom edge.
-ink_at() {
+# window_point NAME DX DY: "X Y" on the screen, DX, DY pixels from the
+# window's top left corner; a negative one counts from its right or bottom edge.
+window_point() {
   local w h x y
   IFS='x+' read -r w h x y <<<"$(geometry "$1")"
   [[ -n $w ]] || return 1
   (($2 < 0)) && x=$((x + w + $2)) || x=$((x + $2))
   (($3 < 0)) && y=$((y + h + $3)) || y=$((y + $3))
-  import -window root -crop "$4+$x+$y" +repage png:- 2>/dev/null |
+  printf '%s %s\n' "$x" "$y"
+}
+
+# ink_at NAME DX DY WxH [LEVEL]: pixels darker than LEVEL percent (40: text,
+# not a greyed caption) in the part of the window DX, DY from its top left
+# corner (window_point).
+ink_at() {
+  local point
+  point=$(window_point "$1" "$2" "$3") || return 1
+  import -window root -crop "$4+${point/ /+}" +repage png:- 2>/dev/null |
     convert - -colorspace Gray -threshold "${5:-40}%" -negate -format '%[fx:round(mean*w*h)]' info:
 }
 # painted NAME DX DY WxH [LEVEL]: that part of the window shows text on its
@@ -84,14 +92,11 @@ window_image() {
 # button enabled.
 next_page_after() { next_enabled && [[ $(window_image "$window") != "$1" ]]; }
 
-# click_at NAME DX DY: a click DX, DY pixels from the window's top left
-# corner; a negative one counts from its right or bottom edge.
+# click_at NAME DX DY: a click at that point of the window (window_point).
 click_at() {
-  local w h x y
-  IFS='x+' read -r w h x y <<<"$(geometry "$1")"
-  [[ -n $w ]] || return 1
-  (($2 < 0)) && x=$((x + w + $2)) || x=$((x + $2))
-  (($3 < 0)) && y=$((y + h + $3)) || y=$((y + $3))
+  local x y
+  read -r x y <<<"$(window_point "$1" "$2" "$3")"
+  [[ -n $y ]] || return 1
   xdotool mousemove "$x" "$y" click 1
   xdotool mousemove 1023 767
 }

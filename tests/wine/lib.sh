@@ -494,12 +494,12 @@ key() { xdotool key --delay 80 "$@"; }
 # TITLE, in place of its text, and reads it back: xdotool maps a character
 # missing from the keyboard map onto a spare key for the moment of typing
 # it, and a busy program that reads the map late gets another character or
-# none. So a field that does not read TEXT is typed again.
+# none. So a field that does not read TEXT is typed again, more slowly.
 type_text() {
   local title=$1 text=$2 try
   for try in 1 2 3 4 5; do
     key End shift+Home BackSpace
-    xdotool type --delay 60 -- "$text"
+    xdotool type --delay $((60 * try)) -- "$text"
     wait_for "[$text] typed into $title" 5 focused_text_is "$title" "$text" && return 0
     note "typed [$text], the field reads [$(probe focused "$title" | cut -f2-)]; typing again"
   done
