@@ -102,12 +102,13 @@ private:
 
     int list() {
         std::vector<std::string> paths;
-        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+        const AccountStep listAccount = [&](const AccountTarget& account, Report& rows) {
             for (const auto& entry : account.entries) {
                 rows.push_back({account.name, entry.title, entry.path});
                 paths.push_back(entry.path);
             }
-        }, report_);
+        };
+        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), listAccount, report_);
         const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
         ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
                           {}};
@@ -125,8 +126,11 @@ private:
             invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
         const SaveSelection selection{invocation_.titles, invocation_.paths,
                                       invocation_.titles.empty() && invocation_.paths.empty()};
+        const bool existed = system_.files.fileExists(invocation_.file);
         saveList(access_, context(), chosenAccounts(), selection, *file, report_);
-        return finish(actions::Save);
+        // A dry run writes no file, so it has nothing to say of one.
+        const bool toldOfFile = !doneCount(report_) && !invocation_.dryRun;
+        return finish(actions::Save, toldOfFile ? nothingSavedText(invocation_.file, existed) : std::string());
     }
 
     MergeLimits limits() const {
@@ -134,12 +138,12 @@ private:
     }
 
     int restore() {
+        std::vector<std::string> names = accounts_.names();
+        if (invocation_.section) names.push_back(*invocation_.section);
+        const ListFile file = readListFile(system_.fileStore, invocation_.file, names, system_.rules);
         wording_ = &wording::Restore;
-        std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
-        if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
         // With /section every account gets that section as if it were its own.
-        restoreList(access_, context(), chosenAccounts(), ListFileSections(std::move(*bytes)),
-                    {limits(), invocation_.section}, report_);
+        restoreList(access_, context(), chosenAccounts(), file, {limits(), invocation_.section}, report_);
         return finish(actions::Restore);
     }
 
@@ -185,8 +189,9 @@ private:
 
     int add() {
         wording_ = &wording::Add;
-        addEntry(access_, context(), chosenAccounts(), {invocation_.titles.front(), invocation_.paths.front()},
-                 report_);
+        const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
+        if (const auto fault = entryFault(entry, accounts_.names())) return refuseArguments(*fault);
+        addEntry(access_, context(), chosenAccounts(), entry, report_);
         return finish(actions::Add);
     }
 
@@ -195,37 +200,63 @@ private:
         // Each account's own entry of that title, at whatever path it has there.
         const EditRequest request{invocation_.titles.front(), std::nullopt, invocation_.newTitle,
                                   invocation_.newPath};
+        if (const auto fault = editFault({request.title, {}}, request.newTitle, request.newPath, accounts_.names()))
+            return refuseArguments(*fault);
         editEntry(access_, context(), chosenAccounts(), request, report_);
         return finish(actions::Edit);
     }
 
-    // The report of a changing command, then its summary line.
-    int finish(const ActionTexts& action) {
+    // Arguments the command cannot carry out as given, with the reason.
+    int refuseArguments(const std::string& fault) {
+        wording_ = nullptr;
+        messages_.tell(fault);
+        return kBadArguments;
+    }
+
+    // The report of a changing command, then its summary line: the count of
+    // entries done, and of those skipped, each row with its reason.
+    // A dry run tells each of them as what would be done.
+    int finish(const ActionTexts& action, const std::string& nothingDone = {}) {
         const bool dry = invocation_.dryRun;
         const ActionWording& wording = *wording_;
         printRows();
+        const std::size_t done = doneCount(report_), skipped = report_.size() - done;
         std::string summary;
-        if (report_.empty())
-            summary = dry ? wording.nothingWouldBe : action.nothingText;
+        if (done)
+            summary = reportSentence(dry ? wording.wouldBePrefix : action.donePrefix, done);
+        else if (!nothingDone.empty())
+            summary = nothingDone;
         else
-            summary = reportSentence(dry ? wording.wouldBePrefix : action.donePrefix, report_.size());
+            summary = dry ? wording.nothingWouldBe : action.nothingText;
+        if (skipped)
+            summary += (dry ? "; будет пропущено: " : "; пропущено: ") + std::to_string(skipped) + ", причины в отчете";
         messages_.tell(dry ? "Пробный запуск, ничего не изменено. " + summary : summary);
         return exitCode();
     }
 
+    std::string actionCell(const ReportRow& row) const {
+        const bool dry = invocation_.dryRun;
+        if (row.outcome == RowOutcome::Skipped) return (dry ? "будет пропущена: " : "пропущена: ") + row.note;
+        const std::string done = dry ? wording_->wouldBeDone : wording_->done;
+        return row.note.empty() ? done : done + ", " + row.note;
+    }
+
     void printRows() {
         if (!wording_) return;
-        const char* done = invocation_.dryRun ? wording_->wouldBeDone : wording_->done;
         ReportTable table{
             {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
         for (const auto& row : report_)
-            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(done)});
+            table.rows.push_back(
+                {Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(actionCell(row))});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
         wording_ = nullptr;
     }
 
+    // Unreachable accounts first, then what was asked for and refused; "nothing
+    // to do" only when everything asked for is there already.
     int exitCode() const {
         if (!access_.unreachable().empty()) return kSomeUnreachable;
+        if (doneCount(report_) < report_.size()) return kRefused;
         return report_.empty() ? kNothingMatched : kDone;
     }
 
