@@ -160,7 +160,8 @@ TEST(CommandLine, AnAccountIsConnectedWithItsRememberedPasswordOrNamedWithWhyNot
                          : "[Passwords]\r\nbuh=" + storeRememberedPassword(m.protection, c.remembered) + "\r\n";
         EXPECT_EQ(m.run({"list", "/users:buh"}), c.exitCode);
         const std::string refusal = *c.refusal ? "Пользователь \"buh\" недоступен: " + std::string(c.refusal) + ".\r\n" : "";
-        EXPECT_EQ(m.console.errors, refusal);
+        // buh has no entries: the list says so in one line.
+        EXPECT_EQ(m.console.errors, refusal + "Ничего не найдено\r\n");
         std::vector<std::string> tried;
         for (const auto& logon : m.processes.logons) tried.push_back(logon.password);
         EXPECT_EQ(tried, c.logons);
