@@ -342,13 +342,20 @@ wine_checked() {
   local what=$1 log=$TILVAR_WORK/wine-command.log
   shift
   wine "$@" >"$log" 2>&1 && return 0
-  note "$what failed: $(iconv -f CP866 -t UTF-8 "$log" | tr -d '\r')"
+  note "$what failed (exit $?): $(iconv -f CP866 -t UTF-8 "$log" | tr -d '\r')"
   return 1
 }
 
-# reg_add KEY NAME DATA: a REG_SZ value.
+# reg_add KEY NAME DATA: a REG_SZ value. On a loaded machine `reg add` has
+# been seen to fail without a word; what counts is whether the value is
+# there, read back exactly.
 reg_add() {
-  wine_checked "reg add $1 [$2]=[$3]" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f || exit 1
+  wine_checked "reg add $1 [$2]=[$3]" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f && return 0
+  if reg_values "$1" 2>/dev/null | grep -qxF -- "$2"$'\t'"$3"; then
+    note "the value [$2] is in $1 all the same"
+    return 0
+  fi
+  die "reg add $1 [$2]=[$3] did not store the value"
 }
 
 # reg_delete KEY: the key and everything below it; no error if it is absent.
