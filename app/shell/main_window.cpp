@@ -3,15 +3,10 @@
 #include <utility>
 
 #include "app/accounts/account_root.h"
-#include "app/actions/add.h"
-#include "app/actions/delete.h"
-#include "app/actions/edit.h"
-#include "app/actions/restore.h"
-#include "app/actions/save.h"
-#include "app/actions/transfer.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
 #include "app/shell/about_window.h"
+#include "app/shell/action_flows.h"
 #include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
@@ -70,8 +65,8 @@ MainWindow::MainWindow(Services& services)
       hives_(services.registry, services.hiveFiles, services.files),
       shown_(infobaseList),
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
-      actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
-                     settings_,         settingsFile_,      saveListDialog,   openListDialog} {
+      actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
+                     settings_, settingsFile_, saveListDialog, openListDialog} {
     setBoundary(services_.loop, services_.dialogs);
     overlays_ = {
         {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
@@ -145,8 +140,8 @@ std::function<void()> MainWindow::handlerOf(Command command) {
         case Command::Restore: return [this] { runAction(restoreFromFile); };
         case Command::Transfer: return [this] { runAction(transferMarked); };
         case Command::Delete: return [this] { runAction(deleteMarked); };
-        case Command::Add: return [this] { runAction(addEntry); };
-        case Command::Edit: return [this] { runAction(editEntry); };
+        case Command::Add: return [this] { runAction(addTyped); };
+        case Command::Edit: return [this] { runAction(editCurrent); };
         case Command::Setup: return [this] { editSettings(); };
         case Command::About: return [this] { showAbout(*this, services_); };
         case Command::Help: return [this] { showHelp(*this, services_); };
@@ -169,7 +164,7 @@ void MainWindow::run(Command command) {
     }
 }
 
-void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
+void MainWindow::runAction(void (*action)(ActionHost&, const WindowActionContext&)) {
     const platform::ScopeExit endOfRun([this] {
         runningAction_ = nullptr;
         setEnabled(true);
