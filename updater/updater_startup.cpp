@@ -68,7 +68,7 @@ bool UpdaterWindow::start() {
             return false;
         }
         startingUp_ = false;
-        page_ = 1;
+        page_ = Page::ConfirmDownload;
         showPage();
         show();
         return !closed();

@@ -105,12 +105,13 @@ rule Tilvar.zip "slow 65536 50"
 if take_offer cancel notice; then
   wait_label "page 1" "$window" "Подтверждение начала загрузки" 5
   screenshot "$shots-page1.png"
-  click "$window" Button 1
-  wait_label "page 2" "$window" "Загрузка..." 10
+  # The keys of a dialog: Enter is Продолжить, Esc is Прервать.
+  key Return
+  wait_label "page 1: Enter starts the download" "$window" "Загрузка..." 10
   sleep 1.5
   screenshot "$shots-page2.png"
-  click "$window" Button 0
-  wait_label "cancel during the transfer: page 7" "$window" "Обновление не выполнено!" 10
+  key Escape
+  wait_label "page 2: Esc cancels the transfer" "$window" "Обновление не выполнено!" 10
   wait_label "cancel during the transfer: the download error" "$window" \
     "Ошибка: невозможно загрузить файл \"$UPDATE_URL/Tilvar.zip\"!" 10
   screenshot "$shots-page7.png"
