@@ -114,7 +114,15 @@ const UpdaterWindow::PageSpec& UpdaterWindow::pageSpec() const {
     static const PageSpec extractAtOnce{.title = kExtractingTitle, .info = kExtractingInfo, .progress = true,
                                         .cancel = true, .step = &UpdaterWindow::extractAfterPause,
                                         .then = Page::ConfirmInstall};
+    // Nothing to do in a folder the installer packages own.
+    static const PageSpec updatedByPackages{
+        .title = "Обновление устанавливается пакетом",
+        .info = "Эта копия Tilvar установлена пакетом Windows Installer или лежит в папке без права записи: "
+                "её обновляет следующий установочный пакет (групповая политика или msiexec).\r\n"
+                "Нажмите кнопку \"Завершить\" для выхода.",
+        .next = Next::Finish};
     if (page_ == Page::ConfirmDownload && alreadyDownloaded_) return extractAtOnce;
+    if (page_ == Page::NoArguments && updatedByPackages_) return updatedByPackages;
     return pages[static_cast<std::size_t>(page_)];
 }
 

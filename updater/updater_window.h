@@ -50,6 +50,8 @@ public:
     Page page() const { return page_; }
     const UpdateTarget& target() const { return target_; }
     bool alreadyDownloaded() const { return alreadyDownloaded_; }
+    // Tilvar's folder belongs to the installer packages: they update it.
+    bool updatedByPackages() const { return updatedByPackages_; }
     bool downloading() const { return download_ && download_->running(); }
     // The notice while it is up.
     UpdateNotice* notice() const { return notice_.get(); }
@@ -63,6 +65,7 @@ public:
 private:
     // Start-up.
     bool readCommandLine();
+    bool leftToPackages(const std::string& folder);
     bool prepareUpdateDir();
     bool fetchVersionFile();
     void cleanUp();
@@ -104,6 +107,7 @@ private:
     Page page_ = Page::NoArguments;
     bool startingUp_ = true;
     bool alreadyDownloaded_ = false, offerAccepted_ = false, stopRequested_ = false;
+    bool updatedByPackages_ = false;
     bool abandoned_ = false;  // a close request came while starting up
     std::unique_ptr<UpdateNotice> notice_;
     std::unique_ptr<FileDownload> download_;
