@@ -32,6 +32,7 @@ ui::LabelStyle actionStyle() {
 ui::FormStyle noticeStyle() {
     ui::FormStyle style;
     style.notice = true;
+    style.startHidden = true;  // shown once placed
     style.opacity = UpdateNotice::kOpacity;
     style.border = 0;
     return style;

@@ -74,7 +74,7 @@ bool UpdaterWindow::start() {
             return false;
         }
         startingUp_ = false;
-        page_ = 1;
+        page_ = Page::ConfirmDownload;
         showPage();
         show();
         return !closed();
@@ -147,21 +147,27 @@ bool UpdaterWindow::offerInNotice(const ui::Rect& taskbar) {
     };
     const auto newsVisible = [this] { return services_.news && services_.news->visible(); };
 
-    // It starts just inside the bottom edge and rises until it sits on the
-    // taskbar; over a taskbar at the top or a side, on the bottom of the
-    // work area.
+    // Owned by the hidden window, so the taskbar shows no button for it.
+    // Made hidden: it is placed from its size on the screen, which follows
+    // the DPI.
+    services_.toolkit.realize(*notice_, this);
+    const ui::Rect size = services_.toolkit.windowRect(*notice_);
+    // It starts just inside the bottom edge at the right of the work area
+    // and rises until it sits whole on the taskbar; over a taskbar at the
+    // top or a side, on the bottom of the work area.
     const ui::Rect screen = services_.session.screen();
     const int startTop = screen.top + screen.height - 20;
     const bool taskbarBelow = taskbar.height > 0 && taskbar.top > screen.top + screen.height / 2;
     const ui::Rect work = services_.session.workArea();
-    const int shownTop = (taskbarBelow ? taskbar.top : work.top + work.height) - UpdateNotice::kHeight;
-    notice_->moveTo(screen.left + screen.width - UpdateNotice::kWidth, startTop);
-    // Owned by the hidden window, so the taskbar shows no button for it.
-    services_.toolkit.realize(*notice_, this);
-    notice_->blinkTimer.start();
+    const int shownTop = (taskbarBelow ? taskbar.top : work.top + work.height) - size.height;
+    notice_->moveTo(work.left + work.width - size.width, startTop);
+    notice_->show();
 
     stopRequested_ = false;
     notice_->slideTo(shownTop, services_.loop, [this] { return abandoned_; });
+    // Only once it stands whole: the action's caption must be there when it
+    // first comes into view, not in the dark half of a blink.
+    notice_->blinkTimer.start();
     noticeTimer.start();
     services_.loop.waitUntil(
         [&] { return offerAccepted_ || abandoned_ || (stopRequested_ && !newsVisible()); });

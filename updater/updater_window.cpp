@@ -1,6 +1,9 @@
 #include "updater/updater_window.h"
 
+#include <iterator>
+
 #include "platform/scope_exit.h"
+#include "platform/ui/keys.h"
 
 namespace tilvar::updater {
 
@@ -10,39 +13,8 @@ constexpr const char* kFace = "Times New Roman";
 constexpr const char* kFinish = "Завершить";
 constexpr const char* kContinue = "Продолжить >>";
 
-bool finishing(int page) { return page == 0 || page == 6 || page == 7; }
-
-struct PageTexts {
-    const char* title;
-    const char* info;
-};
-
-// Title and detail line of each page; page 1 has a second form for an
-// archive that is already there.
-constexpr PageTexts kPages[] = {
-    {"Утилита обновления запущена без параметров",
-     "Для правильного формирования параметров запускается из обновляемого приложения. \r\n"
-     "Нажмите кнопку \"Завершить\" для выхода."},
-    {"Подтверждение начала загрузки",
-     "Будет выполнена загрузка файлов для обновления приложения.\r\n"
-     "Нажмите кнопку \"Продолжить\" для начала загрузки."},
-    {"Загрузка...", "Выполняется загрузка..."},
-    {"Извлечение из архива...", "Выполняется извлечение из архива..."},
-    {"Подтверждение начала установки",
-     "Загруженные файлы обновления будут установлены.\r\n"
-     "Если обновляемое приложение запущено, то оно будет закрыто.\r\n"
-     "Нажмите кнопку \"Продолжить\" для выполнения установки."},
-    {"Выполнение установки...", "Идет установка загруженных файлов для обновления"},
-    {"Обновление завершено", "Будет запущена новая версия приложения.\r\nНажмите кнопку \"Завершить\""},
-    {"Обновление не выполнено!", "Обновление было прервано!"},
-};
-constexpr PageTexts kExtractAtOnce = kPages[3];
-// Page 0 in a folder the installer packages own.
-constexpr PageTexts kUpdatedByPackages = {
-    "Обновление устанавливается пакетом",
-    "Эта копия Tilvar установлена пакетом Windows Installer или лежит в папке без права записи: "
-    "её обновляет следующий установочный пакет (групповая политика или msiexec).\r\n"
-    "Нажмите кнопку \"Завершить\" для выхода."};
+const char* const kExtractingTitle = "Извлечение из архива...";
+const char* const kExtractingInfo = "Выполняется извлечение из архива...";
 
 ui::FormStyle windowStyle() {
     ui::FormStyle style;
@@ -73,6 +45,7 @@ UpdaterWindow::UpdaterWindow(Services& services)
     progressBar.hide();
     cancelButton.setEnabled(false);
     nextButton.setEnabled(false);
+    nextButton.isDefault = true;
     nextButton.onClick = [this] { nextClick(); };
     cancelButton.onClick = [this] { cancelClick(); };
     // The empty part of the strip cancels only where Cancel itself would:
@@ -81,6 +54,8 @@ UpdaterWindow::UpdaterWindow(Services& services)
         if (cancelButton.enabled()) cancelClick();
     };
     onCloseRequest = [this] { closeRequest(); };
+    onKeyDown = [this](ui::KeyEvent& event) { pressKey(event); };
+    onShow = [this] { focusDefault(); };
     noticeTimer.onTick = [this] { stopRequested_ = true; };
     // Its ticks only wake a wait, which then asks its condition again.
     pollTimer.onTick = [] {};
@@ -93,83 +68,122 @@ UpdaterWindow::~UpdaterWindow() = default;
 
 // ---- Pages -------------------------------------------------------------------
 
+// What a page shows (its texts, the progress bar, which buttons it
+// enables) and the step it starts as it shows.
+struct UpdaterWindow::PageSpec {
+    enum class Next { Off, Continue, Finish };
+    const char* title;
+    const char* info;
+    bool progress = false;  // the progress bar shows
+    bool cancel = false;    // Cancel is enabled
+    Next next = Next::Off;  // Finish ends the updater, Continue leads on
+    void (UpdaterWindow::*step)() = nullptr;
+    Page then = Page::NotUpdated;  // where Continue, or the step's success, leads
+};
+
+const UpdaterWindow::PageSpec& UpdaterWindow::pageSpec() const {
+    using Next = PageSpec::Next;
+    // In the order of Page.
+    static const PageSpec pages[] = {
+        {.title = "Утилита обновления запущена без параметров",
+         .info = "Для правильного формирования параметров запускается из обновляемого приложения. \r\n"
+                 "Нажмите кнопку \"Завершить\" для выхода.",
+         .next = Next::Finish},
+        {.title = "Подтверждение начала загрузки",
+         .info = "Будет выполнена загрузка файлов для обновления приложения.\r\n"
+                 "Нажмите кнопку \"Продолжить\" для начала загрузки.",
+         .cancel = true, .next = Next::Continue, .then = Page::Downloading},
+        {.title = "Загрузка...", .info = "Выполняется загрузка...", .progress = true, .cancel = true,
+         .step = &UpdaterWindow::startDownload, .then = Page::Extracting},
+        {.title = kExtractingTitle, .info = kExtractingInfo, .progress = true, .cancel = true,
+         .step = &UpdaterWindow::extract, .then = Page::ConfirmInstall},
+        {.title = "Подтверждение начала установки",
+         .info = "Загруженные файлы обновления будут установлены.\r\n"
+                 "Если обновляемое приложение запущено, то оно будет закрыто.\r\n"
+                 "Нажмите кнопку \"Продолжить\" для выполнения установки.",
+         .cancel = true, .next = Next::Continue, .then = Page::Installing},
+        {.title = "Выполнение установки...", .info = "Идет установка загруженных файлов для обновления",
+         .progress = true, .step = &UpdaterWindow::install, .then = Page::Finished},
+        {.title = "Обновление завершено",
+         .info = "Будет запущена новая версия приложения.\r\nНажмите кнопку \"Завершить\"",
+         .next = Next::Finish},
+        {.title = "Обновление не выполнено!", .info = "Обновление было прервано!", .next = Next::Finish},
+    };
+    static_assert(std::size(pages) == static_cast<std::size_t>(Page::NotUpdated) + 1);
+    // An archive already there is extracted after a pause, without asking.
+    static const PageSpec extractAtOnce{.title = kExtractingTitle, .info = kExtractingInfo, .progress = true,
+                                        .cancel = true, .step = &UpdaterWindow::extractAfterPause,
+                                        .then = Page::ConfirmInstall};
+    // Nothing to do in a folder the installer packages own.
+    static const PageSpec updatedByPackages{
+        .title = "Обновление устанавливается пакетом",
+        .info = "Эта копия Tilvar установлена пакетом Windows Installer или лежит в папке без права записи: "
+                "её обновляет следующий установочный пакет (групповая политика или msiexec).\r\n"
+                "Нажмите кнопку \"Завершить\" для выхода.",
+        .next = Next::Finish};
+    if (page_ == Page::ConfirmDownload && alreadyDownloaded_) return extractAtOnce;
+    if (page_ == Page::NoArguments && updatedByPackages_) return updatedByPackages;
+    return pages[static_cast<std::size_t>(page_)];
+}
+
 void UpdaterWindow::showPage() {
-    progressBar.hide();
-    cancelButton.setEnabled(false);
-    nextButton.setEnabled(false);
-    nextButton.setText(kContinue);
-    const bool extractAtOnce = page_ == 1 && alreadyDownloaded_;
-    const PageTexts& texts = extractAtOnce                          ? kExtractAtOnce
-                             : page_ == 0 && updatedByPackages_ ? kUpdatedByPackages
-                                                                : kPages[page_];
-    titleLabel.setText(texts.title);
-    infoLabel.setText(texts.info);
-    switch (page_) {
-        case 0:
-        case 6:
-        case 7:
-            nextButton.setText(kFinish);
-            nextButton.setEnabled(true);
-            return;
-        case 1:
-        case 4:
-            cancelButton.setEnabled(true);
-            nextButton.setEnabled(!extractAtOnce);
-            if (extractAtOnce) {
-                progressBar.show();
-                pause(kExtractPauseMs);
-                // Cancel or a close request during the pause stays cancelled.
-                if (page_ != 1) return;
-                page_ = 3;
-                extract();
-            }
-            return;
-        case 2:
-            progressBar.show();
-            cancelButton.setEnabled(true);
-            startDownload();
-            return;
-        case 3:
-            progressBar.show();
-            cancelButton.setEnabled(true);
-            extract();
-            return;
-        case 5:
-            progressBar.show();
-            install();
-            return;
-        default:
-            return;
-    }
+    const PageSpec& page = pageSpec();
+    titleLabel.setText(page.title);
+    infoLabel.setText(page.info);
+    progressBar.setVisible(page.progress);
+    cancelButton.setEnabled(page.cancel);
+    nextButton.setText(page.next == PageSpec::Next::Finish ? kFinish : kContinue);
+    nextButton.setEnabled(page.next != PageSpec::Next::Off);
+    if (visible()) focusDefault();
+    if (page.step) (this->*page.step)();
+}
+
+// The focus on the button Enter clicks, so that it looks the default one.
+void UpdaterWindow::focusDefault() {
+    if (nextButton.enabled()) nextButton.setFocus();
+    else if (cancelButton.enabled()) cancelButton.setFocus();
 }
 
 void UpdaterWindow::nextPage() {
-    page_ = std::min(page_ + 1, kLastPage);
+    page_ = pageSpec().then;
     showPage();
 }
 
 void UpdaterWindow::failPage(const std::string& info) {
-    page_ = kLastPage;
+    page_ = Page::NotUpdated;
     showPage();
     infoLabel.setText(info);
 }
 
 void UpdaterWindow::nextClick() {
-    if (page_ == 6 && services_.installer) services_.installer->startNewVersion(target_);
-    if (finishing(page_)) close();
+    if (page_ == Page::Finished && services_.installer) services_.installer->startNewVersion(target_);
+    if (pageSpec().next == PageSpec::Next::Finish) close();
     else nextPage();
 }
 
 void UpdaterWindow::cancelClick() {
     if (downloading()) download_->cancel();
-    if (page_ == 3) stopRequested_ = true;
-    page_ = kLastPage;
+    if (page_ == Page::Extracting) stopRequested_ = true;
+    page_ = Page::NotUpdated;
     showPage();
+}
+
+// Enter is the default button, Continue or Finish, wherever the focus is
+// (Space presses the focused one); Esc is Cancel. Each only where its button
+// is enabled, as a click would be.
+void UpdaterWindow::pressKey(ui::KeyEvent& event) {
+    if (event.ctrl || event.alt || event.shift) return;
+    ui::Button* button = nullptr;
+    if (event.key == ui::key::Enter) button = &nextButton;
+    else if (event.key == ui::key::Escape) button = &cancelButton;
+    if (!button) return;
+    event.consumed = true;
+    if (button->enabled()) button->userClick();
 }
 
 void UpdaterWindow::closeRequest() {
     if (startingUp_) abandoned_ = true;
-    else if (finishing(page_)) close();
+    else if (pageSpec().next == PageSpec::Next::Finish) close();
     else cancelClick();
 }
 
@@ -220,6 +234,14 @@ void UpdaterWindow::extract() {
     if (services_.installer) runStep(services_.installer->extract(target_, *this));
 }
 
+void UpdaterWindow::extractAfterPause() {
+    pause(kExtractPauseMs);
+    // Cancel or a close request during the pause stays cancelled.
+    if (page_ != Page::ConfirmDownload) return;
+    page_ = Page::Extracting;
+    extract();
+}
+
 void UpdaterWindow::install() {
     stopRequested_ = false;
     if (services_.installer) runStep(services_.installer->install(target_, *this));
@@ -229,7 +251,7 @@ void UpdaterWindow::install() {
 // page leaves that page as it is, unless it failed with its own text.
 void UpdaterWindow::runStep(StepOutcome outcome) {
     if (!outcome.done) failPage(outcome.failure);
-    else if (page_ != kLastPage) nextPage();
+    else if (page_ != Page::NotUpdated) nextPage();
 }
 
 }  // namespace tilvar::updater

@@ -18,15 +18,23 @@
 
 namespace tilvar::updater {
 
+// The updater window's pages, in the order an update goes through them.
+enum class Page {
+    NoArguments,      // started without arguments: nothing to do
+    ConfirmDownload,  // the offer taken; Continue starts the download
+    Downloading,
+    Extracting,
+    ConfirmInstall,   // Continue installs
+    Installing,
+    Finished,         // Finish starts the new version
+    NotUpdated,       // failed or cancelled
+};
+
 // The updater's window. It starts hidden and decides at start whether an
 // update is offered; only when the user takes the offer (or the program was
-// started without its arguments) does it show, leading through its pages:
-//   0 started without arguments   1 confirm the download   2 downloading
-//   3 extracting   4 confirm the installation   5 installing
-//   6 finished   7 not updated (failed or cancelled)
+// started without its arguments) does it show, leading through its pages.
 class UpdaterWindow : public ui::Form, private StepProgress {
 public:
-    static constexpr int kLastPage = 7;
     static constexpr int kNoticeMs = 20000;       // how long the notice stays up
     static constexpr int kExtractPauseMs = 2000;  // before extracting an archive already there
     static constexpr int kProgressMs = 100;       // how often the download's progress is shown
@@ -39,7 +47,7 @@ public:
     // False when the program is to end without ever showing the window.
     bool start();
 
-    int page() const { return page_; }
+    Page page() const { return page_; }
     const UpdateTarget& target() const { return target_; }
     bool alreadyDownloaded() const { return alreadyDownloaded_; }
     // Tilvar's folder belongs to the installer packages: they update it.
@@ -64,16 +72,22 @@ private:
     bool offerInNotice(const ui::Rect& taskbar);
 
     // Pages and buttons.
+    struct PageSpec;
+    // What the current page shows and starts.
+    const PageSpec& pageSpec() const;
     void showPage();
     void nextPage();
     void failPage(const std::string& info);
     void nextClick();
     void cancelClick();
+    void pressKey(ui::KeyEvent& event);
+    void focusDefault();
     void closeRequest();
     void pause(int milliseconds);
     void startDownload();
     void downloadEnded(FileDownload::Result result);
     void extract();
+    void extractAfterPause();
     void install();
     void runStep(StepOutcome outcome);
 
@@ -90,7 +104,7 @@ private:
     UpdateTarget target_;
     platform::ProductVersion installed_;
     std::string updateUrl_;
-    int page_ = 0;
+    Page page_ = Page::NoArguments;
     bool startingUp_ = true;
     bool alreadyDownloaded_ = false, offerAccepted_ = false, stopRequested_ = false;
     bool updatedByPackages_ = false;

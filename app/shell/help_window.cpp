@@ -8,7 +8,8 @@ namespace tilvar {
 
 namespace {
 
-constexpr int kWidth = 688, kHeight = 446;  // client area of a 696 x 480 window
+// The window's outer size; its client area is what the frame leaves.
+constexpr int kWidth = 696, kHeight = 480;
 constexpr int kStripHeight = 41;
 constexpr int kFontPoints = 12;
 constexpr int kHeadingLines = 6;
@@ -19,7 +20,7 @@ constexpr ui::Color kWhite = 0xFFFFFF, kRed = 0x0000FF, kNavy = 0x800000, kTeal 
 std::string helpFilePath(const std::string& executablePath) { return platform::replaceExtension(executablePath, ".rtf"); }
 
 HelpWindow::HelpWindow(const std::string& helpFile, platform::FileStore& files)
-    : ui::Form("Справка", kWidth, kHeight, ui::FormStyle{.dialog = true, .border = 0, .resizable = true}),
+    : ui::Form("Справка", kWidth, kHeight, ui::FormStyle{.dialog = true, .border = 0, .resizable = true, .outerSize = true}),
       helpText(*this, nullptr, {0, 0, kWidth, kHeight - kStripHeight},
                ui::RichTextStyle{.border = false, .fontFace = "Times New Roman", .fontPoints = kFontPoints, .viewer = true}),
       buttonStrip(*this, nullptr, {0, kHeight - kStripHeight, kWidth, kStripHeight}, ui::PanelStyle{.border = false}, true),

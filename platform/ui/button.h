@@ -10,6 +10,8 @@ public:
     Button(Form& form, Panel* parent, Rect bounds, std::string text)
         : Control(form, parent, bounds, std::move(text)) {}
     void makePeer(PeerFactory& factory) override { factory.make(*this); }
+    // Drawn as the button Enter clicks (the form's key handler clicks it).
+    bool isDefault = false;
 };
 
 class CheckBox : public Control {

@@ -23,6 +23,10 @@ struct FormStyle {
     bool notice = false;
     int opacity = 255;
     bool resizable = false; // a sizing frame and a maximise box; onResize follows
+    // The size given is the window's outer size, frame included; the client
+    // is what the system's frame leaves at the window's DPI, and onResize
+    // tells it once the window is made.
+    bool outerSize = false;
 };
 
 class Form {
@@ -33,7 +37,7 @@ public:
     Form& operator=(const Form&) = delete;
 
     const std::string caption;
-    const int clientWidth, clientHeight;
+    const int clientWidth, clientHeight;  // the outer size with style.outerSize
     const FormStyle style;
     Menu menu;
     // Controls in creation order (also the tab and painting order).
@@ -68,7 +72,8 @@ public:
     // The title bar's close box or a posted close request; with no handler
     // the form closes.
     std::function<void()> onCloseRequest;
-    // A resizable form's new client size, in logical pixels inside the border.
+    // A resizable (or outer-sized) form's new client size, in logical pixels
+    // inside the border.
     std::function<void(int width, int height)> onResize;
 
     // Input from the user or the native side.

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/ui/rect.h"
+
 namespace ui {
 
 class Form;
@@ -15,6 +17,9 @@ public:
     // The form's native window handle as a number (what another process
     // needs to post it a close request).
     virtual std::uint64_t windowHandle(const Form& form) const = 0;
+    // The realized form's window on the screen, frame included, in screen
+    // pixels: its size follows the DPI.
+    virtual Rect windowRect(const Form& form) const = 0;
 };
 
 }  // namespace ui

@@ -168,7 +168,8 @@ private:
 class ButtonPeer final : public ControlPeer {
 public:
     ButtonPeer(FormPeer& owner, ui::Button& button)
-        : ControlPeer(owner, button, {L"Button", BS_PUSHBUTTON | WS_TABSTOP}), button_(button) {}
+        : ControlPeer(owner, button, {L"Button", (button.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP}),
+          button_(button) {}
 
     void command(WORD code) override {
         if (code == BN_CLICKED) button_.userClick();

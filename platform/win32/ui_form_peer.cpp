@@ -172,6 +172,7 @@ FormPeer::FormPeer(const Context& context, ui::Form& form, HWND ownerWindow)
     : context_(context),
       form_(&form),
       dialog_(form.style.dialog),
+      outerSize_(form.style.outerSize),
       border_(form.style.border),
       clientWidth_(form.clientWidth),
       clientHeight_(form.clientHeight) {
@@ -322,6 +323,12 @@ RECT FormPeer::placement(const ui::Control& control, int extraHeight) const {
 // ---- Geometry --------------------------------------------------------------
 
 void FormPeer::fitClientArea() {
+    constexpr UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    if (outerSize_) {
+        // The client follows from the frame; WM_SIZE tells the form.
+        SetWindowPos(hwnd(), nullptr, 0, 0, scale_.px(clientWidth_), scale_.px(clientHeight_), flags);
+        return;
+    }
     SIZE client{scale_.px(clientWidth_ + 2 * border_), scale_.px(clientHeight_ + 2 * border_)};
     // A label may have grown past the layout to hold its text in the font
     // at hand: the window is sized to its contents, border included.
@@ -335,7 +342,6 @@ void FormPeer::fitClientArea() {
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd(), GWL_EXSTYLE));
     const SIZE outer = outerSize(client, style, exStyle, GetMenu(hwnd()) != nullptr, scale_.dpi());
-    constexpr UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
     SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx, outer.cy, flags);
     // A menu bar that wraps onto a second line takes client height.
     RECT got{};
@@ -482,7 +488,7 @@ LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             if (form_ && form_->style.notice) return MA_NOACTIVATE;
             break;
         case WM_SIZE:
-            if (form_ && form_->style.resizable && wParam != SIZE_MINIMIZED)
+            if (form_ && (form_->style.resizable || form_->style.outerSize) && wParam != SIZE_MINIMIZED)
                 form_->userResized(scale_.logical(LOWORD(lParam)) - 2 * border_,
                                    scale_.logical(HIWORD(lParam)) - 2 * border_);
             return 0;

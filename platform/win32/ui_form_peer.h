@@ -105,7 +105,7 @@ private:
 
     Context context_;
     ui::Form* form_;
-    const bool dialog_;
+    const bool dialog_, outerSize_;
     const int border_, clientWidth_, clientHeight_;
     WindowHandle window_;
     Scale scale_;

@@ -22,6 +22,13 @@ public:
         return peer ? reinterpret_cast<std::uintptr_t>(peer->hwnd()) : 0;
     }
 
+    ui::Rect windowRect(const ui::Form& form) const override {
+        const FormPeer* peer = FormPeer::of(form);
+        RECT r{};
+        if (!peer || !GetWindowRect(peer->hwnd(), &r)) return {};
+        return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    }
+
 private:
     peers::Context context_;
 };

@@ -2,6 +2,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,17 @@
 #include "platform/headless/scripted_session.h"
 #include "platform/headless/scripted_ui.h"
 #include "updater/updater_window.h"
+
+namespace tilvar::updater {
+
+// Pages by name in failure messages.
+inline void PrintTo(Page page, std::ostream* out) {
+    static const char* const names[] = {"NoArguments", "ConfirmDownload", "Downloading", "Extracting",
+                                        "ConfirmInstall", "Installing", "Finished", "NotUpdated"};
+    *out << "Page::" << names[static_cast<int>(page)];
+}
+
+}  // namespace tilvar::updater
 
 namespace tilvar::updater::testing {
 
@@ -156,8 +168,8 @@ struct UpdaterMachine {
         return started;
     }
 
-    // Offered 1.10 against the installed 1.9, accepted: page 1 is up.
-    void reachPage1() {
+    // Offered 1.10 against the installed 1.9, accepted: the download waits to be confirmed.
+    void acceptOffer() {
         offer("1.10\r\n");
         answerVersionFile();
         acceptNotice();

@@ -8,7 +8,7 @@
 namespace tilvar::updater::testing {
 namespace {
 
-// On page 5 the installer waits; the script says what ends the wait.
+// While installing, the installer waits; the script says what ends the wait.
 struct WaitCase {
     const char* what;
     std::function<void(UpdaterMachine&, bool& gone)> during;
@@ -31,11 +31,11 @@ TEST(UpdaterInstallWait, EndsWhenTheConditionHoldsOrTheTimeIsUp) {
     };
     for (const auto& c : cases) {
         UpdaterMachine machine;
-        machine.reachPage1();
+        machine.acceptOffer();
         machine.offerArchive();
         machine.window->nextButton.userClick();
         machine.background.runAll();
-        ASSERT_EQ(machine.window->page(), 4) << c.what;
+        ASSERT_EQ(machine.window->page(), Page::ConfirmInstall) << c.what;
         bool gone = false, held = false;
         machine.installer.duringInstall = [&](StepProgress& progress) {
             c.during(machine, gone);
@@ -47,7 +47,7 @@ TEST(UpdaterInstallWait, EndsWhenTheConditionHoldsOrTheTimeIsUp) {
         EXPECT_EQ(held, c.endedByCondition) << c.what;
         EXPECT_FALSE(machine.window->pauseTimer.enabled()) << c.what;
         EXPECT_FALSE(machine.window->pollTimer.enabled()) << c.what;
-        EXPECT_EQ(machine.window->page(), 6) << c.what;
+        EXPECT_EQ(machine.window->page(), Page::Finished) << c.what;
     }
 }
 

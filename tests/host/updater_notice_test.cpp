@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "updater_fixture.h"
 
 namespace tilvar::updater::testing {
@@ -22,6 +24,7 @@ TEST(UpdaterNotice, SlidesUpOntoTheTaskbarAndBack) {
         EXPECT_EQ(notice.newsLabel.text(), "Что нового?");
         tops.push_back(notice.top());
         while (notice.slideTimer.enabled()) {
+            EXPECT_FALSE(notice.blinkTimer.enabled()) << "its caption stays while it rises";
             notice.slideTimer.userTick();
             tops.push_back(notice.top());
         }
@@ -64,6 +67,37 @@ TEST(UpdaterNotice, TaskbarNotBelowPlacesItOnTheWorkArea) {
     });
     machine.slideNotice();
     EXPECT_FALSE(machine.start());
+}
+
+// The notice is placed from its size on the screen: at 96 and 144 DPI it
+// stands whole on a 1280 x 800 screen, on the taskbar at its right.
+TEST(UpdaterNotice, StandsWholeAboveTheTaskbarAtEveryDpi) {
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        UpdaterMachine machine;
+        machine.toolkit.dpi = dpi;
+        machine.session.screenRect = {0, 0, 1280, 800};
+        machine.session.taskbarRect = ui::Rect{0, 770, 1280, 30};
+        machine.session.work = {0, 0, 1280, 770};
+        machine.offer("1.10\n");
+        machine.answerVersionFile();
+        machine.loop.then([&] {
+            const UpdateNotice& notice = *machine.window->notice();
+            EXPECT_TRUE(notice.visible()) << "shown once placed";
+            EXPECT_EQ(notice.top(), 800 - 20) << "starts inside the bottom edge";
+        });
+        machine.slideNotice();
+        machine.loop.then([&] {
+            const ui::Rect shown = machine.toolkit.windowRect(*machine.window->notice());
+            const ui::Rect want{1280 - 250 * dpi / 96, 770 - 100 * dpi / 96, 250 * dpi / 96, 100 * dpi / 96};
+            EXPECT_EQ(std::tie(shown.left, shown.top, shown.width, shown.height),
+                      std::tie(want.left, want.top, want.width, want.height));
+            machine.window->noticeTimer.userTick();
+        });
+        machine.slideNotice();
+        EXPECT_FALSE(machine.start());
+        EXPECT_TRUE(machine.loop.scriptDone());
+    }
 }
 
 // The news window keeps the notice up past its 20 seconds until it is hidden;

@@ -30,7 +30,7 @@ const std::string kContinue = "Продолжить >>", kFinish = "Заверш
 // The whole road: confirm, download, extract, confirm, install, finish.
 TEST(UpdaterPages, WalkThroughEveryPage) {
     UpdaterMachine machine;
-    machine.reachPage1();
+    machine.acceptOffer();
     UpdaterWindow& w = *machine.window;
     ASSERT_TRUE(machine.started);
     EXPECT_TRUE(w.visible());
@@ -42,7 +42,7 @@ TEST(UpdaterPages, WalkThroughEveryPage) {
 
     machine.offerArchive("0123456789");
     w.nextButton.userClick();
-    EXPECT_EQ(w.page(), 2);
+    EXPECT_EQ(w.page(), Page::Downloading);
     expectLook(w, {"Загрузка...", true, true, false, kContinue});
     EXPECT_TRUE(w.downloading());
     EXPECT_EQ(w.infoLabel.text(), "Выполняется загрузка...");
@@ -50,17 +50,17 @@ TEST(UpdaterPages, WalkThroughEveryPage) {
     // The report of a finished download moves on to extraction, whose
     // success leads to the confirmation of the installation.
     machine.installer.duringExtract = [&](StepProgress&) {
-        EXPECT_EQ(w.page(), 3);
+        EXPECT_EQ(w.page(), Page::Extracting);
         expectLook(w, {"Извлечение из архива...", true, true, false, kContinue});
     };
     machine.background.runAll();
     EXPECT_EQ(machine.http.requested.back(), kArchiveUrl);
     EXPECT_EQ(machine.files.files.at(kArchive), "0123456789");
-    EXPECT_EQ(w.page(), 4);
+    EXPECT_EQ(w.page(), Page::ConfirmInstall);
     expectLook(w, {"Подтверждение начала установки", false, true, true, kContinue});
 
     w.nextButton.userClick();
-    EXPECT_EQ(w.page(), 6);
+    EXPECT_EQ(w.page(), Page::Finished);
     expectLook(w, {"Обновление завершено", false, false, true, kFinish});
     EXPECT_EQ(w.infoLabel.text(), "Будет запущена новая версия приложения.\r\nНажмите кнопку \"Завершить\"");
 
@@ -69,71 +69,73 @@ TEST(UpdaterPages, WalkThroughEveryPage) {
     EXPECT_TRUE(w.closed());
 }
 
-TEST(UpdaterPages, FailedStepsEndOnPage7WithTheirText) {
+TEST(UpdaterPages, FailedStepsEndNotUpdatedWithTheirText) {
     for (const char* step : {"extract", "install"}) {
         SCOPED_TRACE(step);
         UpdaterMachine machine;
-        machine.reachPage1();
+        machine.acceptOffer();
         (std::string(step) == "extract" ? machine.installer.extractOutcome : machine.installer.installOutcome) =
             {false, "Ошибка при копировании"};
         machine.offerArchive();
         machine.window->nextButton.userClick();
         machine.background.runAll();
-        if (machine.window->page() == 4) machine.window->nextButton.userClick();
-        EXPECT_EQ(machine.window->page(), 7);
+        if (machine.window->page() == Page::ConfirmInstall) machine.window->nextButton.userClick();
+        EXPECT_EQ(machine.window->page(), Page::NotUpdated);
         expectLook(*machine.window, {"Обновление не выполнено!", false, false, true, kFinish});
         EXPECT_EQ(machine.window->infoLabel.text(), "Ошибка при копировании");
     }
 }
 
-// Without an installer the pages stop where extraction begins: page 3, and
-// only Cancel leads on.
+// Without an installer the pages stop where extraction begins, and only
+// Cancel leads on.
 TEST(UpdaterPages, WithoutAnInstallerStopsOnTheExtractionPage) {
     UpdaterMachine machine;
     machine.services.installer = nullptr;
-    machine.reachPage1();
+    machine.acceptOffer();
     machine.offerArchive();
     machine.window->nextButton.userClick();
     machine.background.runAll();
-    EXPECT_EQ(machine.window->page(), 3);
+    EXPECT_EQ(machine.window->page(), Page::Extracting);
     machine.window->cancelButton.userClick();
-    EXPECT_EQ(machine.window->page(), 7);
+    EXPECT_EQ(machine.window->page(), Page::NotUpdated);
 }
 
-// A close request on a working page cancels to page 7; a second one, or the
-// first on a finishing page, closes.
+// A close request on a working page cancels to NotUpdated; a second one, or
+// the first on a finishing page, closes.
 TEST(UpdaterPages, CloseRequestsOnEachPage) {
-    for (int page = 1; page <= 7; ++page) {
-        SCOPED_TRACE(page);
+    for (const Page page : {Page::ConfirmDownload, Page::Downloading, Page::Extracting, Page::ConfirmInstall,
+                            Page::Installing, Page::Finished, Page::NotUpdated}) {
+        SCOPED_TRACE(::testing::PrintToString(page));
         UpdaterMachine machine;
-        machine.reachPage1();
+        machine.acceptOffer();
         UpdaterWindow& w = *machine.window;
         machine.offerArchive();
-        // Reach the page; 3 and 5 are caught inside their steps.
+        // Reach the page; extraction and installation are caught inside their steps.
+        const bool inStep = page == Page::Extracting || page == Page::Installing;
         bool asked = false;
         const auto closeHere = [&](StepProgress& progress) {
             asked = true;
             w.userCloseRequest();
-            EXPECT_EQ(progress.stopRequested(), page == 3) << "only extraction stops";
-            EXPECT_EQ(w.page(), 7);
+            EXPECT_EQ(progress.stopRequested(), page == Page::Extracting) << "only extraction stops";
+            EXPECT_EQ(w.page(), Page::NotUpdated);
         };
-        if (page == 3) machine.installer.duringExtract = closeHere;
-        if (page == 5) machine.installer.duringInstall = closeHere;
-        if (page >= 2) w.nextButton.userClick();
-        if (page >= 3 && page != 7) machine.background.runAll();
-        if (page >= 5 && page != 7) w.nextButton.userClick();
-        if (page == 7) w.cancelButton.userClick();
-        if (page == 3 || page == 5) {
+        if (page == Page::Extracting) machine.installer.duringExtract = closeHere;
+        if (page == Page::Installing) machine.installer.duringInstall = closeHere;
+        if (page >= Page::Downloading) w.nextButton.userClick();
+        if (page >= Page::Extracting && page != Page::NotUpdated) machine.background.runAll();
+        if (page >= Page::Installing && page != Page::NotUpdated) w.nextButton.userClick();
+        if (page == Page::NotUpdated) w.cancelButton.userClick();
+        if (inStep) {
             EXPECT_TRUE(asked);
             EXPECT_FALSE(w.closed());
-        } else if (page == 6 || page == 7) {
+        } else if (page == Page::Finished || page == Page::NotUpdated) {
             w.userCloseRequest();
             EXPECT_TRUE(w.closed());
             continue;
         } else {
             ASSERT_EQ(w.page(), page);
             w.userCloseRequest();
-            EXPECT_EQ(w.page(), 7);
+            EXPECT_EQ(w.page(), Page::NotUpdated);
             EXPECT_FALSE(w.closed());
         }
         w.userCloseRequest();
@@ -141,14 +143,14 @@ TEST(UpdaterPages, CloseRequestsOnEachPage) {
     }
 }
 
-TEST(UpdaterPages, CloseOnPage6DoesNotStartTheNewVersion) {
+TEST(UpdaterPages, CloseWhenFinishedDoesNotStartTheNewVersion) {
     UpdaterMachine machine;
-    machine.reachPage1();
+    machine.acceptOffer();
     machine.offerArchive();
     machine.window->nextButton.userClick();
     machine.background.runAll();
     machine.window->nextButton.userClick();
-    ASSERT_EQ(machine.window->page(), 6);
+    ASSERT_EQ(machine.window->page(), Page::Finished);
     machine.window->userCloseRequest();
     EXPECT_TRUE(machine.window->closed());
     EXPECT_EQ(machine.installer.calls, (std::vector<std::string>{"extract", "install"}));
@@ -157,25 +159,66 @@ TEST(UpdaterPages, CloseOnPage6DoesNotStartTheNewVersion) {
 // The empty part of the bottom strip cancels only where Cancel is enabled.
 TEST(UpdaterPages, BottomStripClickCancelsOnlyWhereCancelCould) {
     UpdaterMachine machine;
-    machine.reachPage1();
+    machine.acceptOffer();
     machine.offerArchive();
     machine.window->nextButton.userClick();
     machine.background.runAll();
     machine.window->nextButton.userClick();
-    ASSERT_EQ(machine.window->page(), 6);
+    ASSERT_EQ(machine.window->page(), Page::Finished);
     machine.window->bottomStrip.userClick();
-    EXPECT_EQ(machine.window->page(), 6);
+    EXPECT_EQ(machine.window->page(), Page::Finished);
 
     UpdaterMachine second;
-    second.reachPage1();
+    second.acceptOffer();
     second.window->bottomStrip.userClick();
-    EXPECT_EQ(second.window->page(), 7);
+    EXPECT_EQ(second.window->page(), Page::NotUpdated);
     EXPECT_EQ(second.window->infoLabel.text(), "Обновление было прервано!");
+}
+
+// Enter clicks Continue or Finish wherever the focus is, Esc clicks Cancel;
+// each only where that button is enabled.
+TEST(UpdaterPages, EnterAndEscClickWhereTheirButtonsCould) {
+    const auto confirmDownload = [](UpdaterMachine&) {};
+    const auto downloading = [](UpdaterMachine& m) { m.window->nextButton.userClick(); };
+    const auto finished = [](UpdaterMachine& m) {
+        m.window->nextButton.userClick();
+        m.background.runAll();
+        m.window->nextButton.userClick();
+    };
+    const auto cancelFocused = [](UpdaterMachine& m) { m.window->cancelButton.setFocus(); };
+    struct Case {
+        const char* name;
+        std::function<void(UpdaterMachine&)> reach;
+        int key;
+        Page after;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"Enter confirms the download", confirmDownload, ui::key::Enter, Page::Downloading, false},
+        {"Esc cancels the download's confirmation", confirmDownload, ui::key::Escape, Page::NotUpdated, false},
+        {"Enter with Cancel focused still confirms", cancelFocused, ui::key::Enter, Page::Downloading, false},
+        {"Enter while Continue is off does nothing", downloading, ui::key::Enter, Page::Downloading, false},
+        {"Esc stops the download", downloading, ui::key::Escape, Page::NotUpdated, false},
+        {"Esc while Cancel is off does nothing", finished, ui::key::Escape, Page::Finished, false},
+        {"Enter finishes", finished, ui::key::Enter, Page::Finished, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdaterMachine machine;
+        machine.acceptOffer();
+        machine.offerArchive();
+        c.reach(machine);
+        ui::KeyEvent event{.key = c.key};
+        machine.window->userKey(event);
+        EXPECT_TRUE(event.consumed);
+        EXPECT_EQ(machine.window->page(), c.after);
+        EXPECT_EQ(machine.window->closed(), c.closed);
+    }
 }
 
 // ---- The download ---------------------------------------------------------------
 
-TEST(UpdaterDownload, FailuresEndOnPage7NamingTheArchive) {
+TEST(UpdaterDownload, FailuresEndNotUpdatedNamingTheArchive) {
     struct Case {
         const char* name;
         std::function<void(UpdaterMachine&)> arrange;
@@ -191,11 +234,11 @@ TEST(UpdaterDownload, FailuresEndOnPage7NamingTheArchive) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         UpdaterMachine machine;
-        machine.reachPage1();
+        machine.acceptOffer();
         c.arrange(machine);
         machine.window->nextButton.userClick();
         machine.background.runAll();
-        EXPECT_EQ(machine.window->page(), 7);
+        EXPECT_EQ(machine.window->page(), Page::NotUpdated);
         EXPECT_EQ(machine.window->infoLabel.text(), kDownloadError);
         EXPECT_FALSE(machine.window->downloading());
         EXPECT_TRUE(machine.installer.calls.empty());
@@ -207,7 +250,7 @@ TEST(UpdaterDownload, FailuresEndOnPage7NamingTheArchive) {
 // replaces the text of the cancelled page. What had arrived stays.
 TEST(UpdaterDownload, CancelDuringTheTransfer) {
     UpdaterMachine machine;
-    machine.reachPage1();
+    machine.acceptOffer();
     machine.offerArchive("abcdefgh");
     machine.http.answers[kArchiveUrl].duringBody = [&] {
         machine.window->cancelButton.userClick();
@@ -215,7 +258,7 @@ TEST(UpdaterDownload, CancelDuringTheTransfer) {
     };
     machine.window->nextButton.userClick();
     machine.background.runAll();
-    EXPECT_EQ(machine.window->page(), 7);
+    EXPECT_EQ(machine.window->page(), Page::NotUpdated);
     EXPECT_EQ(machine.window->infoLabel.text(), kDownloadError);
     EXPECT_EQ(machine.files.files.at(kArchive), "ab");
     EXPECT_TRUE(machine.files.fileExists(kLocalVersion));
@@ -225,13 +268,13 @@ TEST(UpdaterDownload, CancelDuringTheTransfer) {
 // Cancel after the last byte but before the report: no report follows.
 TEST(UpdaterDownload, CancelAfterTheTransferBeforeItsReport) {
     UpdaterMachine machine;
-    machine.reachPage1();
+    machine.acceptOffer();
     machine.offerArchive();
     machine.window->nextButton.userClick();
     machine.background.work();
     machine.window->cancelButton.userClick();
     machine.background.report();
-    EXPECT_EQ(machine.window->page(), 7);
+    EXPECT_EQ(machine.window->page(), Page::NotUpdated);
     EXPECT_EQ(machine.window->infoLabel.text(), "Обновление было прервано!");
     EXPECT_TRUE(machine.installer.calls.empty());
 }
@@ -240,7 +283,7 @@ TEST(UpdaterDownload, ProgressFollowsTheAnnouncedLength) {
     for (const bool announced : {true, false}) {
         SCOPED_TRACE(announced);
         UpdaterMachine machine;
-        machine.reachPage1();
+        machine.acceptOffer();
         machine.offerArchive(std::string(400, 'x'), announced);
         machine.http.answers[kArchiveUrl].duringBody = [&] { machine.window->progressTimer.userTick(); };
         machine.installer.duringExtract = [&](StepProgress&) { EXPECT_EQ(machine.window->progressBar.position(), 0); };
@@ -253,7 +296,7 @@ TEST(UpdaterDownload, ProgressFollowsTheAnnouncedLength) {
         seen.push_back(machine.window->progressBar.position());
         machine.background.report();
         EXPECT_EQ(seen, announced ? (std::vector<int>{25, 100}) : (std::vector<int>{0, 0}));
-        EXPECT_EQ(machine.window->page(), 4) << "completes either way";
+        EXPECT_EQ(machine.window->page(), Page::ConfirmInstall) << "completes either way";
         EXPECT_FALSE(machine.window->progressTimer.enabled());
     }
 }

@@ -59,7 +59,7 @@ TEST(UpdaterStartup, WithoutBothArgumentsShowsPage0AndTouchesNothing) {
         machine.services.arguments = arguments;
         ASSERT_TRUE(machine.start());
         EXPECT_TRUE(machine.window->visible());
-        EXPECT_EQ(machine.window->page(), 0);
+        EXPECT_EQ(machine.window->page(), Page::NoArguments);
         EXPECT_EQ(machine.window->titleLabel.text(), "Утилита обновления запущена без параметров");
         EXPECT_EQ(machine.window->nextButton.text(), "Завершить");
         EXPECT_TRUE(machine.http.requested.empty());
@@ -155,7 +155,7 @@ TEST(UpdaterStartup, FoldersOfThePackagesAreLeftToThem) {
         byHand.services.packageFolder = c.packageFolder;
         if (!c.writable) byHand.files.readOnlyFolders.insert(MemoryFileTree::trimmed(kProgramDir));
         ASSERT_TRUE(byHand.start());
-        EXPECT_EQ(byHand.window->page(), 0);
+        EXPECT_EQ(byHand.window->page(), Page::NoArguments);
         EXPECT_EQ(byHand.window->titleLabel.text(), c.leftToPackages ? "Обновление устанавливается пакетом"
                                                                      : "Утилита обновления запущена без параметров");
         EXPECT_EQ(byHand.window->infoLabel.text().find("следующий установочный пакет") != std::string::npos,
@@ -199,7 +199,7 @@ TEST(UpdaterStartup, DownloadedUpdateIsOfferedForInstalling) {
     });
     machine.slideNotice();
     machine.loop.then([&] {
-        EXPECT_EQ(machine.window->page(), 1);
+        EXPECT_EQ(machine.window->page(), Page::ConfirmDownload);
         EXPECT_FALSE(machine.window->visible());
         EXPECT_TRUE(machine.installer.calls.empty()) << "extraction waits for the pause";
         machine.window->pauseTimer.userTick();
@@ -207,7 +207,7 @@ TEST(UpdaterStartup, DownloadedUpdateIsOfferedForInstalling) {
     ASSERT_TRUE(machine.start());
     EXPECT_TRUE(machine.http.requested.empty());
     EXPECT_EQ(machine.installer.calls, std::vector<std::string>{"extract"});
-    EXPECT_EQ(machine.window->page(), 4);
+    EXPECT_EQ(machine.window->page(), Page::ConfirmInstall);
     EXPECT_TRUE(machine.window->visible());
 }
 

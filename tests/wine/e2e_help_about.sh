@@ -57,6 +57,15 @@ check_help() {
 }
 
 start_tilvar Tilvar
+# The help window's size is its outer size, whatever the frame takes.
+if open_help_item 2 'Справка'; then
+  outer=$(probe rect 'Справка')
+  [[ $outer == 696x480+* ]] && pass "the help window is 696 x 480 outside ($outer)" ||
+    failed "the help window is [$outer], not 696 x 480 outside"
+  focus 'Справка'
+  key Escape
+  probe wait-gone 'Справка' 20 >/dev/null || failed "Esc did not close the help window"
+fi
 check_help with-file 'Утилита "Tilvar"' Escape
 lines=$(wc -l <<<"$HELP_TEXT")
 ((lines > 30)) && pass "the help text has $lines paragraphs" || failed "the help text has only $lines paragraphs"

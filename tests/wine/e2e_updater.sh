@@ -118,13 +118,14 @@ rule Tilvar.zip "slow 65536 50"
 if take_offer cancel notice; then
   wait_label "page 1" "$window" "Подтверждение начала загрузки" 5
   screenshot "$shots-page1.png"
-  click "$window" Button 1
-  wait_label "page 2" "$window" "Загрузка..." 10
+  # The keys of a dialog: Enter is Продолжить, Esc is Прервать.
+  key Return
+  wait_label "page 1: Enter starts the download" "$window" "Загрузка..." 10
   # Part of the slow archive has come: the progress bar shows it.
   wait_for "the first blocks of the archive" 30 fetched_more_than $((4 * 65536))
   screenshot "$shots-page2.png"
-  click "$window" Button 0
-  wait_label "cancel during the transfer: page 7" "$window" "Обновление не выполнено!" 10
+  key Escape
+  wait_label "page 2: Esc cancels the transfer" "$window" "Обновление не выполнено!" 10
   wait_label "cancel during the transfer: the download error" "$window" \
     "Ошибка: невозможно загрузить файл \"$UPDATE_URL/Tilvar.zip\"!" 10
   screenshot "$shots-page7.png"
@@ -175,20 +176,36 @@ rm -rf "$update_dir"
 
 # --- Tilvar starts it in a virtual desktop with a taskbar ---------------------
 
-desk=$TILVAR_WORK/desk
-rm -rf "$desk"
-mkdir -p "$desk"
-cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tovrik.exe" "$desk/"
-printf '[Options]\r\nUpdate=%s\r\n' "$UPDATE_URL" >"$desk/Tilvar.INI"
-: >"$UPDATE_LOG"
-wine explorer /desktop=shell,1024x768 "$desk/Tilvar.exe" >"$TILVAR_WORK/desktop.log" 2>&1 &
-# The desktop's windows are out of the probe's reach; X sees the notice.
-notice_up() { xwininfo -root -tree | grep -q '"Tovrik": ("tovrik.exe"'; }
-notice_geometry() { xwininfo -root -tree | grep '"Tovrik": ("tovrik.exe"' | grep -o '250x100+[0-9]*+[0-9]*'; }
-assert_ok "desktop: the notice is up" wait_for "the notice in the desktop" 30 notice_up
-assert_ok "desktop: Tilvar started the updater, which asked for the version file" \
-  grep -q 'GET /update/version.new' "$UPDATE_LOG"
-assert_soon "desktop: the notice rests at the right edge, on the taskbar" "250x100+774+648" 30 notice_geometry
-screenshot "$shots-desktop-notice.png"
+# desktop_notice DPI GEOMETRY: Tilvar in a virtual desktop at that DPI
+# starts the updater, whose notice comes to rest at GEOMETRY (WxH+X+Y):
+# whole on the screen, at its right edge, on the taskbar.
+desktop_notice() {
+  local dpi=$1 desk=$TILVAR_WORK/desk-$1 geometry
+  [[ $dpi == 96 ]] || wine_checked "setting $dpi DPI" \
+    reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f || die "cannot set the DPI"
+  rm -rf "$desk"
+  mkdir -p "$desk"
+  cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tovrik.exe" "$desk/"
+  printf '[Options]\r\nUpdate=%s\r\n' "$UPDATE_URL" >"$desk/Tilvar.INI"
+  : >"$UPDATE_LOG"
+  wine explorer /desktop=shell,1024x768 "$desk/Tilvar.exe" >"$TILVAR_WORK/desktop-$dpi.log" 2>&1 &
+  # The desktop's windows are out of the probe's reach; X sees the notice.
+  notice_geometry() { xwininfo -root -tree | grep '"Tovrik": ("tovrik.exe"' | grep -oE '[0-9]+x[0-9]+\+[0-9]+\+[0-9]+'; }
+  notice_at() { [[ $(notice_geometry) == "$1" ]]; }
+  wait_for "the notice at $dpi DPI" 30 notice_geometry >/dev/null
+  assert_ok "desktop $dpi: Tilvar started the updater, which asked for the version file" \
+    grep -q 'GET /update/version.new' "$UPDATE_LOG"
+  wait_for "the notice at rest at $dpi DPI" 20 notice_at "$2"
+  geometry=$(notice_geometry)
+  assert_eq "desktop $dpi: the notice rests whole at the right edge, on the taskbar" "$2" "$geometry"
+  screenshot "$shots-desktop-notice-$dpi.png"
+}
+
+desktop_notice 96 250x100+774+648
+# The same at 144 DPI in a prefix of its own: the notice is half as large
+# again, and still whole above the taskbar.
+wineserver -k
+tilvar_prefix "$TILVAR_WORK/prefix-144"
+desktop_notice 144 375x150+649+590
 
 tilvar_finish

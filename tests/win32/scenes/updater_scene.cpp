@@ -50,6 +50,7 @@ public:
         real_.realize(form, owner);
     }
     std::uint64_t windowHandle(const ui::Form& form) const override { return real_.windowHandle(form); }
+    ui::Rect windowRect(const ui::Form& form) const override { return real_.windowRect(form); }
     // Before the window goes: its timer must not outlive it.
     void forget() { taker_.reset(); }
 

@@ -347,11 +347,12 @@ int cmdRowRect(const Args& args) {
     return 0;
 }
 
+// The screen rectangle of a child, or of the window itself without a class.
 int cmdRect(const Args& args) {
-    HWND control = requireChild(args);
-    if (!control) return 1;
+    HWND window = args.size() == 2 ? requireTop(args.at(1)) : requireChild(args);
+    if (!window) return 1;
     RECT r{};
-    GetWindowRect(control, &r);
+    GetWindowRect(window, &r);
     say(std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
         std::to_wstring(r.left) + L"+" + std::to_wstring(r.top));
     return 0;
@@ -455,7 +456,8 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const UsageError&) {
         writeUtf8(STD_ERROR_HANDLE,
                   L"usage: probe wait|wait-gone|message TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
-                  L"texts TITLE CLASS | checks|close|pid|children|focused TITLE | quit-window PID|* CLASSPREFIX | "
+                  L"texts TITLE CLASS | rect TITLE [CLASS [N]] | checks|close|pid|children|focused TITLE | "
+                  L"quit-window PID|* CLASSPREFIX | "
                   L"windows | whoami");
         return 2;
     }
