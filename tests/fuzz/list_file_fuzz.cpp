@@ -77,11 +77,19 @@ std::vector<Section> listOf(std::string_view bytes, const platform::TextRules& r
             }
         }
     }
-    // A title that spells a header of an account is refused by the reader.
-    for (auto& section : sections)
-        for (auto& entry : section.entries)
+    // A title that spells a header of an account is refused by the reader,
+    // so it gets a blank in front; that may make it another's title, and of
+    // those the first stays.
+    for (auto& section : sections) {
+        std::vector<InfobaseEntry> kept;
+        titles.clear();
+        for (auto& entry : section.entries) {
             if (!entry.title.empty() && entry.title[0] == '*' && names.count(entry.title.substr(1)))
                 entry.title.insert(0, " ");
+            if (entry.title.empty() || titles.insert(entry.title).second) kept.push_back(std::move(entry));
+        }
+        section.entries = std::move(kept);
+    }
     return sections;
 }
 
