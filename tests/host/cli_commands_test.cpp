@@ -278,3 +278,23 @@ TEST(FolderProbe, AServerThatDoesNotAnswerCostsTheTimeOutAndHoldsUpNoOther) {
     EXPECT_EQ(answers[1], std::nullopt);
     for (std::size_t i = 2; i < paths.size(); ++i) EXPECT_EQ(answers[i], i % 2 == 1) << paths[i];
 }
+
+TEST(CommandLine, ListOfTheRunningAccountLooksUpNoOtherAccountAndGivesTheSameRows) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("admin", "C:\\ЗП\\", "Зарплата");
+    m.files.folders.insert("C:\\ЗП\\");
+    ASSERT_EQ(m.run({"list", "/users:admin", "/format:csv"}), kDone);
+    const std::string named = m.console.output;
+    EXPECT_FALSE(m.accounts.serversAsked.empty());
+    m.accounts.serversAsked.clear();
+
+    EXPECT_EQ(m.run({"list", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output, named);
+    EXPECT_EQ(m.console.output,
+              "account,title,path,exists\r\n"
+              "admin,Зарплата,C:\\ЗП\\,true\r\n"
+              "admin,Склад,D:\\Склад\\,false\r\n");
+    EXPECT_TRUE(m.accounts.serversAsked.empty());
+    EXPECT_EQ(m.console.errors, "");
+}
