@@ -49,25 +49,41 @@ done
 
 export_file=$(windows_path "$TILVAR_WORK/export.reg")
 list_file=$(windows_path "$TILVAR_WORK/list.csv")
+# One side of one run at one size.
+side() { # SIDE N
+  local n=$2 ms kib
+  case $1 in
+    tilvar)
+      read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
+        die "Tilvar did not show $n infobases"
+      record "memory-$n" "$kib" ;;
+    regedit)
+      # Its value list holds a row for the unnamed value too.
+      read -r ms kib < <(timer rows 'Редактор реестра' $((n + 1)) regedit.exe) ||
+        die "the registry editor did not show $n values" ;;
+    bare)
+      read -r ms kib < <(timer paint 'Tilvar bare window' "\"$bare\"") || die "the bare window did not paint" ;;
+    list)
+      read -r ms < <(timer exit "\"$tilvar_cmd\" list /format:csv" "$list_file") || die "TilvarCmd list failed"
+      (($(wc -l <"$TILVAR_WORK/list.csv") == n + 1)) || die "TilvarCmd list did not list $n infobases" ;;
+    reg)
+      read -r ms < <(timer exit "reg.exe export \"$TILVAR_TITLES_KEY\" \"$export_file\" /y") || die "reg export failed" ;;
+  esac
+  record "$1-$n" "$ms"
+}
+
+# Each run takes the sides in another order, so that none is always the
+# first after the switch from another prefix (whose wine server may still
+# be saving its registry).
+sides=(tilvar regedit bare list reg)
 for ((run = 1; run <= runs; run++)); do
   for n in "${sizes[@]}"; do
     export WINEPREFIX=${prefix[$n]}
-    read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
-      die "Tilvar did not show $n infobases"
-    record "tilvar-$n" "$ms"
-    record "memory-$n" "$kib"
-    ((n > 0)) || continue
-    # Its value list holds a row for the unnamed value too.
-    read -r ms kib < <(timer rows 'Редактор реестра' $((n + 1)) regedit.exe) ||
-      die "the registry editor did not show $n values"
-    record "regedit-$n" "$ms"
-    read -r ms kib < <(timer paint 'Tilvar bare window' "\"$bare\"") || die "the bare window did not paint"
-    record "bare-$n" "$ms"
-    read -r ms < <(timer exit "\"$tilvar_cmd\" list /format:csv" "$list_file") || die "TilvarCmd list failed"
-    record "list-$n" "$ms"
-    (($(wc -l <"$TILVAR_WORK/list.csv") == n + 1)) || die "TilvarCmd list did not list $n infobases"
-    read -r ms < <(timer exit "reg.exe export \"$TILVAR_TITLES_KEY\" \"$export_file\" /y") || die "reg export failed"
-    record "reg-$n" "$ms"
+    for ((i = 0; i < ${#sides[@]}; i++)); do
+      s=${sides[(i + run) % ${#sides[@]}]}
+      ((n > 0)) || [[ $s == tilvar || $s == bare ]] || continue
+      side "$s" "$n"
+    done
   done
   note "run $run of $runs done, load average $(load)"
 done
@@ -93,6 +109,7 @@ done
 for n in "${sizes[@]:1}"; do
   row "TilvarCmd list, $n values" "$(median "list-$n")" "$(median "reg-$n")" "reg export" s
 done
+row "start to the status line, empty list" "$(median tilvar-0)" "$(median bare-0)" "bare window" s
 row "peak working set, 100000 values" "$(median memory-100000)" "$(median memory-0)" "empty list" MiB
 echo
 echo "Spread (ms, min–max) of the Tilvar side: $(for n in "${sizes[@]:1}"; do printf '%s: %s  ' "$n" "$(spread "tilvar-$n")"; done)"
