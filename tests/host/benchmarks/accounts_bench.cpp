@@ -7,7 +7,8 @@
 //   tilvar_bench_accounts [ACCOUNTSxENTRIES ...]    default: every size
 //
 // Each figure is the median of RUNS runs (TILVAR_BENCH_RUNS, 3 unless set),
-// each on a machine made afresh and not timed.
+// each on a machine made afresh and not timed. TILVAR_BENCH_ACTIONS names
+// the actions to time ("list,save"), all of them unless set.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -180,7 +181,10 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::vector<std::string> lists;
     for (const Size& size : sizes) lists.push_back(listFileOf(size));
+    const char* chosen = std::getenv("TILVAR_BENCH_ACTIONS");
     for (const Action& action : actions) {
+        if (chosen && ("," + std::string(chosen) + ",").find("," + std::string(action.name) + ",") == std::string::npos)
+            continue;
         std::printf("| %s |", action.name);
         std::fflush(stdout);
         double first = 0, last = 0;
