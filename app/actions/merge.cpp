@@ -9,9 +9,15 @@ namespace tilvar {
 AccountMerge::AccountMerge(platform::Registry& registry, const platform::TextRules& rules,
                            const AccountTarget& account, MergeLimits limits)
     : registry_(registry), rules_(rules), account_(account), limits_(limits) {
+    // The list as loaded is the key as it stands when the step begins: the
+    // index of its values is made from it, so the key is never read again.
+    // Values of one title stay in the key's order (the list's sort is stable).
     for (const auto& entry : account.entries) {
         loadedTitles_.insert(rules.sortKey(entry.title));
-        loadedPaths_.insert(rules.sortKey(entry.path));
+        std::string path = rules.sortKey(entry.path);
+        loadedPaths_.insert(path);
+        namesByTitle_[entry.title].push_back(path);
+        valuesByName_[std::move(path)] = {entry.path, entry.title};
     }
 }
 
@@ -24,15 +30,10 @@ bool AccountMerge::passesOver(const std::string& title, const std::string& path)
 }
 
 void AccountMerge::openTitles() {
+    // A value that is not text cannot be told apart from one carrying the
+    // title, so nothing is written into this key.
+    if (!account_.unreadValues.empty()) throw platform::PlatformError(account_.unreadValues.front());
     titles_ = registry_.openForWrite(account_.root.hive, titlesKeyOf(account_.root));
-    for (auto& value : titles_->stringValues()) {
-        // A value that is not text cannot be told apart from one carrying
-        // the title, so nothing is written into this key.
-        if (!value.data) throw platform::PlatformError(value.error);
-        const std::string key = rules_.sortKey(value.name);
-        namesByTitle_[*value.data].push_back(key);
-        valuesByName_[key] = {std::move(value.name), std::move(*value.data)};
-    }
 }
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {

@@ -19,9 +19,9 @@ struct MergeLimits {
 // Merges entries into one account's list, the rule Restore, Transfer and
 // Add share. Whether an entry is passed over is decided by the list as it
 // was loaded for the account; the rest sees what earlier merges wrote.
-// The Titles key is read once, on the first write, and an index of its
-// titles is kept up to date, so each entry costs the same however long
-// the list.
+// The Titles key is not read again: an index of the loaded list's titles
+// and paths is kept up to date, and the key is opened once, on the first
+// write, so each entry costs the same however long the list.
 class AccountMerge {
 public:
     AccountMerge(platform::Registry& registry, const platform::TextRules& rules, const AccountTarget& account,
