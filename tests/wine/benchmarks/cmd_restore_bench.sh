@@ -75,7 +75,7 @@ for ((run = 1; run <= runs; run++)); do
   done
   note "run $run of $runs done, load average $(load)"
 done
-median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)] / 1000}'; }
+median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | LC_ALL=C awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)] / 1000}'; }
 restore=$(median restore_list)
 import_values=$(median import_values)
 import_keys=$(median import_keys)
