@@ -23,9 +23,9 @@ AccountMerge::AccountMerge(platform::Registry& registry, const platform::TextRul
 
 AccountMerge::~AccountMerge() = default;
 
-bool AccountMerge::passesOver(const std::string& title, const std::string& path) const {
-    const bool hasTitle = loadedTitles_.count(rules_.sortKey(title)) > 0;
-    const bool hasPath = loadedPaths_.count(rules_.sortKey(path)) > 0;
+bool AccountMerge::passesOver(const std::string& titleKey, const std::string& pathKey) const {
+    const bool hasTitle = loadedTitles_.count(titleKey) > 0;
+    const bool hasPath = loadedPaths_.count(pathKey) > 0;
     return (hasTitle && hasPath) || (limits_.keepPaths && hasTitle) || (limits_.keepTitles && hasPath);
 }
 
@@ -37,14 +37,14 @@ void AccountMerge::openTitles() {
 }
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {
-    if (passesOver(title, path)) return;
+    const std::string written = rules_.sortKey(path);
+    if (passesOver(rules_.sortKey(title), written)) return;
     // A title that would name some other key gets none.
     if (const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_))
         registry_.openForWrite(account_.root.hive, *infobaseKey);
     if (!titles_) openTitles();
 
     titles_->writeString(path, title);
-    const std::string written = rules_.sortKey(path);
     const auto old = valuesByName_.find(written);
     if (old != valuesByName_.end()) {
         // The path had a title: that title no longer names it.

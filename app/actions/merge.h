@@ -38,7 +38,8 @@ public:
     void merge(const std::string& title, const std::string& path, Report& report);
 
 private:
-    bool passesOver(const std::string& title, const std::string& path) const;
+    // By the sort keys of the entry's title and path.
+    bool passesOver(const std::string& titleKey, const std::string& pathKey) const;
     void openTitles();
 
     platform::Registry& registry_;
