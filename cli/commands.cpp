@@ -71,11 +71,12 @@ public:
     }
 
 private:
-    // A run on the running account alone reaches it through its own hive:
+    // A list of the running account alone reaches it through its own hive:
     // the machine's accounts, their hives and the privileges to load them
-    // are not looked up at all.
+    // are not looked up at all. (A command that writes needs the accounts'
+    // names, which a title must not pass for in a list file.)
     bool runningAccountOnly() const {
-        return invocation_.users.kind == UserChoice::Kind::Me && invocation_.command != CommandName::Transfer;
+        return invocation_.users.kind == UserChoice::Kind::Me && invocation_.command == CommandName::List;
     }
 
     platform::Registry& registry() { return dryRun_ ? static_cast<platform::Registry&>(*dryRun_) : system_.registry; }
