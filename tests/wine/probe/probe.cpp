@@ -8,7 +8,7 @@
 //   probe current TITLE CLASS [N]     index of its current row, -1 for none
 //   probe focused TITLE               class, a tab and the text of the control
 //                                     that has the keyboard focus in the
-//                                     window's thread
+//                                     window, which is the foreground one
 //   probe checks TITLE                "1" or "0", a tab and the caption of
 //                                     each visible check box
 //   probe message TITLE SECONDS       text of the message box titled TITLE,
@@ -260,6 +260,8 @@ int cmdText(const Args& args) {
 int cmdFocused(const Args& args) {
     HWND top = requireTop(args.at(1));
     if (!top) return 1;
+    // Keys go to the foreground window alone.
+    if (GetForegroundWindow() != top) return fail(L"\"" + args.at(1) + L"\" is not the foreground window");
     GUITHREADINFO info{sizeof(GUITHREADINFO)};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
         return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
