@@ -41,11 +41,12 @@ public:
           settings_(readSettings(stored)),
           messages_(system.console),
           currentUser_(system.accounts.currentUserName()),
-          accounts_(buildAccountList(system.accounts, system.registry, system.rules,
-                                     system.accounts.currentUserDomain())),
+          accounts_(runningAccountOnly() ? AccountList()
+                                         : buildAccountList(system.accounts, system.registry, system.rules,
+                                                            system.accounts.currentUserDomain())),
           access_(AccessParts{system.registry, system.rules, system.files, system.processes, system.protection,
                               system.hiveFiles},
-                  accounts_, stored, currentUser_, messages_) {
+                  accounts_, stored, currentUser_, messages_, !runningAccountOnly()) {
         if (invocation.dryRun) dryRun_.emplace(system.registry, system.rules);
     }
 
@@ -70,6 +71,14 @@ public:
     }
 
 private:
+    // A list of the running account alone reaches it through its own hive:
+    // the machine's accounts, their hives and the privileges to load them
+    // are not looked up at all. (A command that writes needs the accounts'
+    // names, which a title must not pass for in a list file.)
+    bool runningAccountOnly() const {
+        return invocation_.users.kind == UserChoice::Kind::Me && invocation_.command == CommandName::List;
+    }
+
     platform::Registry& registry() { return dryRun_ ? static_cast<platform::Registry&>(*dryRun_) : system_.registry; }
 
     // A name as the account list spells it; "me" is the running account.

@@ -9,13 +9,14 @@
 namespace tilvar::cli {
 
 ConsoleAccess::ConsoleAccess(AccessParts parts, AccountList& accounts, const SettingsValues& stored,
-                             std::string currentUser, Messages& messages)
+                             std::string currentUser, Messages& messages, bool otherAccounts)
     : parts_(parts),
       hives_(parts.registry, parts.hiveFiles, parts.files),
       accounts_(accounts),
       stored_(stored),
       currentUser_(std::move(currentUser)),
       messages_(messages) {
+    if (!otherAccounts) return;
     hives_.enablePrivileges();
     if (std::optional<AccountEntry> defaultProfile = hives_.defaultProfile()) accounts.add(std::move(*defaultProfile));
 }

@@ -47,10 +47,12 @@ struct AccessParts {
 // object, and the hives it loaded are unloaded.
 class ConsoleAccess : public AccountAccess {
 public:
-    // Adds the default profile to the accounts when its hive file can be
-    // loaded, as the window lists it.
+    // With `otherAccounts`, enables the privileges that load hive files and
+    // adds the default profile to the accounts when its hive file can be
+    // loaded, as the window lists it; without, only the running account is
+    // reached.
     ConsoleAccess(AccessParts parts, AccountList& accounts, const SettingsValues& stored, std::string currentUser,
-                  Messages& messages);
+                  Messages& messages, bool otherAccounts = true);
     ~ConsoleAccess() override;
     ConsoleAccess(const ConsoleAccess&) = delete;
     ConsoleAccess& operator=(const ConsoleAccess&) = delete;

@@ -17,8 +17,8 @@ void runForAccounts(AccountAccess& access, platform::Registry& registry, const p
         if (!reached) continue;
         // Values that are not strings were reported when the list was shown;
         // the step works on the others.
-        const std::vector<InfobaseEntry> entries = readTitles(registry, rules, reached->root).entries;
-        step(AccountTarget{name, reached->root, entries}, report);
+        const TitlesRead read = readTitles(registry, rules, reached->root);
+        step(AccountTarget{name, reached->root, read.entries, read.errors}, report);
     }
 }
 

@@ -11,10 +11,15 @@ namespace tilvar {
 
 // An account as a step of an action sees it: its name, where its keys are,
 // and its list as loaded when the step began.
+inline const std::vector<std::string> kNoUnreadValues;
+
 struct AccountTarget {
     const std::string& name;
     const AccountRoot& root;
     const std::vector<InfobaseEntry>& entries;
+    // The platform's words for the values of the list that are not text, in
+    // the key's order.
+    const std::vector<std::string>& unreadValues = kNoUnreadValues;
 };
 
 // What an action does to one account; it adds a row to the report for each

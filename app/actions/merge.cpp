@@ -9,9 +9,16 @@ namespace tilvar {
 AccountMerge::AccountMerge(platform::Registry& registry, const platform::TextRules& rules,
                            const AccountTarget& account, MergeLimits limits)
     : registry_(registry), rules_(rules), account_(account), limits_(limits) {
+    // The list as loaded is the key as it stands when the step begins: the
+    // index of its values is made from it, so the key is never read again.
+    // Values of one title stay in the key's order (the list's sort is stable).
     for (std::size_t i = 0; i < account.entries.size(); ++i) {
-        loadedTitles_.try_emplace(rules.sortKey(account.entries[i].title), i);
-        loadedPaths_.try_emplace(rules.sortKey(account.entries[i].path), i);
+        const InfobaseEntry& entry = account.entries[i];
+        loadedTitles_.try_emplace(rules.sortKey(entry.title), i);
+        std::string path = rules.sortKey(entry.path);
+        loadedPaths_.try_emplace(path, i);
+        namesByTitle_[entry.title].push_back(path);
+        valuesByName_[std::move(path)] = {entry.path, entry.title};
     }
 }
 
@@ -32,9 +39,9 @@ void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const s
     }
 }
 
-std::optional<std::string> AccountMerge::blockers(const std::string& title, const std::string& path) const {
+std::optional<std::string> AccountMerge::blockers(const std::string& title, const std::string& pathKey) const {
     const auto byTitle = loadedTitles_.find(rules_.sortKey(title));
-    const auto byPath = loadedPaths_.find(rules_.sortKey(path));
+    const auto byPath = loadedPaths_.find(pathKey);
     const bool hasTitle = byTitle != loadedTitles_.end(), hasPath = byPath != loadedPaths_.end();
     if (!(hasTitle && hasPath) && !(limits_.keepPaths && hasTitle) && !(limits_.keepTitles && hasPath))
         return std::string();
@@ -48,19 +55,15 @@ std::optional<std::string> AccountMerge::blockers(const std::string& title, cons
 }
 
 void AccountMerge::openTitles() {
+    // A value that is not text cannot be told apart from one carrying the
+    // title, so nothing is written into this key.
+    if (!account_.unreadValues.empty()) throw platform::PlatformError(account_.unreadValues.front());
     titles_ = registry_.openForWrite(account_.root.hive, titlesKeyOf(account_.root));
-    for (auto& value : titles_->stringValues()) {
-        // A value that is not text cannot be told apart from one carrying
-        // the title, so nothing is written into this key.
-        if (!value.data) throw platform::PlatformError(value.error);
-        const std::string key = rules_.sortKey(value.name);
-        namesByTitle_[*value.data].push_back(key);
-        valuesByName_[key] = {std::move(value.name), std::move(*value.data)};
-    }
 }
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {
-    const std::optional<std::string> blocked = blockers(title, path);
+    const std::string written = rules_.sortKey(path);
+    const std::optional<std::string> blocked = blockers(title, written);
     if (!blocked) return;  // the account has this entry already
     if (!blocked->empty()) {
         report.push_back({account_.name, title, path, *blocked, RowOutcome::Skipped});
@@ -76,7 +79,6 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
         if (created) removeKeyMadeFor(registry_, account_.root.hive, *infobaseKey);
         throw;
     }
-    const std::string written = rules_.sortKey(path);
     const auto old = valuesByName_.find(written);
     if (old != valuesByName_.end()) {
         // The path had a title: that title no longer names it.

@@ -25,9 +25,9 @@ struct MergeLimits {
 // Merges entries into one account's list, the rule Restore, Transfer and
 // Add share. Whether an entry is passed over is decided by the list as it
 // was loaded for the account; the rest sees what earlier merges wrote.
-// The Titles key is read once, on the first write, and an index of its
-// titles is kept up to date, so each entry costs the same however long
-// the list.
+// The Titles key is not read again: an index of the loaded list's titles
+// and paths is kept up to date, and the key is opened once, on the first
+// write, so each entry costs the same however long the list.
 class AccountMerge {
 public:
     AccountMerge(platform::Registry& registry, const platform::TextRules& rules, const AccountTarget& account,
@@ -47,7 +47,7 @@ public:
 private:
     // Why the entry is passed over (the account's entries that keep it out),
     // empty when it is not; nothing when the account has it already.
-    std::optional<std::string> blockers(const std::string& title, const std::string& path) const;
+    std::optional<std::string> blockers(const std::string& title, const std::string& pathKey) const;
     void openTitles();
 
     platform::Registry& registry_;

@@ -9,8 +9,8 @@
 
 namespace platform::headless {
 
-// Files and folders by exact path; a path starting with two backslashes is
-// on the network. A test can make the check of a path fail.
+// Files and folders by exact path (a folder also holds what lies below it);
+// a path starting with two backslashes is on the network. A test can make the check of a path fail.
 class MemoryFiles : public Files {
 public:
     std::set<std::string> files, folders;
@@ -22,9 +22,17 @@ public:
         if (const auto error = checkErrors.find(path); error != checkErrors.end()) throw PlatformError(error->second);
         return files.count(path) != 0;
     }
+    // A folder listed, or one that holds a listed folder or file, as a real
+    // folder holds what lies below it.
     bool folderExists(const std::string& path) override {
         folderQueries.push_back(path);
-        return folders.count(path) != 0;
+        if (folders.count(path)) return true;
+        const std::string below = path.empty() || path.back() == '\\' ? path : path + '\\';
+        const auto holds = [&below](const std::set<std::string>& paths) {
+            const auto next = paths.lower_bound(below);
+            return !below.empty() && next != paths.end() && next->compare(0, below.size(), below) == 0;
+        };
+        return holds(folders) || holds(files);
     }
     bool isNetworkPath(const std::string& path) override { return path.rfind("\\\\", 0) == 0; }
     bool removeFile(const std::string& path) override { return files.erase(path) != 0; }

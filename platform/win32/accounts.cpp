@@ -1,6 +1,7 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/system_library.h"
 
 #include <lm.h>
 #include <sddl.h>
@@ -11,6 +12,21 @@
 namespace platform::win32 {
 
 namespace {
+
+// The user database's library and its helpers (DNS, RPC, sockets) load only
+// when the account list is first asked for: a start that shows the running
+// account alone never waits for them.
+constexpr const wchar_t* kNetApi = L"netapi32.dll";
+
+struct FreeNetApiBuffer {
+    void operator()(void* memory) const noexcept {
+        static const auto free = systemFunction<decltype(NetApiBufferFree)>(kNetApi, "NetApiBufferFree");
+        free(memory);
+    }
+};
+// Memory a NetXxx call allocated for the caller.
+template <typename T>
+using NetApiBuffer = Unique<T*, FreeNetApiBuffer>;
 
 // Text of a buffer the system filled, up to its terminating NUL.
 std::string filled(const std::wstring& buffer) {
@@ -90,8 +106,9 @@ public:
         NetApiBuffer<BYTE> buffer;
         DWORD read = 0;
         DWORD total = 0;
+        static const auto enumerate = systemFunction<decltype(NetUserEnum)>(kNetApi, "NetUserEnum");
         const auto request = [&] {
-            return NetUserEnum(serverName, level_, FILTER_NORMAL_ACCOUNT, buffer.put(), kPreferredBytes,
+            return enumerate(serverName, level_, FILTER_NORMAL_ACCOUNT, buffer.put(), kPreferredBytes,
                                &read, &total, &handle);
         };
         NET_API_STATUS status = request();

@@ -1,7 +1,5 @@
 #pragma once
 #include <windows.h>
-#include <lmcons.h>
-#include <lmapibuf.h>
 
 #include <utility>
 
@@ -47,9 +45,6 @@ struct CloseHandleObject {
 struct FreeLocal {
     void operator()(void* memory) const noexcept { LocalFree(memory); }
 };
-struct FreeNetApiBuffer {
-    void operator()(void* memory) const noexcept { NetApiBufferFree(memory); }
-};
 
 using Key = Unique<HKEY, CloseKey>;
 // Kernel objects whose "no handle" is null: tokens, processes, threads, events.
@@ -57,8 +52,5 @@ using Handle = Unique<HANDLE, CloseHandleObject>;
 // Memory the system allocated for the caller with LocalAlloc.
 template <typename T>
 using LocalBuffer = Unique<T*, FreeLocal>;
-// Memory a NetXxx call allocated for the caller.
-template <typename T>
-using NetApiBuffer = Unique<T*, FreeNetApiBuffer>;
 
 }  // namespace platform::win32

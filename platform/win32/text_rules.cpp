@@ -25,14 +25,20 @@ public:
         // The platform's sort keys order exactly as CompareStringEx with the same flags.
         const std::wstring wide = widen(text);
         const int length = static_cast<int>(wide.size());
-        const int size = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.data(),
-                                       length, nullptr, 0, nullptr, nullptr, 0);
-        std::string key(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-        if (size <= 0 ||
-            LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.data(), length,
-                          reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0) == 0)
-            return narrow(wide);  // refused: the exact order of the characters
-        return key;
+        const auto map = [&](void* key, int size) {
+            return LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_SORTKEY | NORM_IGNORECASE, wide.data(), length,
+                                 static_cast<LPWSTR>(key), size, nullptr, nullptr, 0);
+        };
+        // One call for a title of usual length: the key of most texts fits
+        // the buffer, and only a longer one asks for its size first.
+        char buffer[512];
+        int size = map(buffer, sizeof buffer);
+        if (size > 0) return std::string(buffer, static_cast<std::size_t>(size));
+        if (GetLastError() == ERROR_INSUFFICIENT_BUFFER && (size = map(nullptr, 0)) > 0) {
+            std::string key(static_cast<std::size_t>(size), '\0');
+            if (map(key.data(), size) > 0) return key;
+        }
+        return narrow(wide);  // refused: the exact order of the characters
     }
 };
 

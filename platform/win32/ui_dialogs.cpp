@@ -42,18 +42,23 @@ struct ItemList {
     }
 };
 
-// The folder browser wants COM on its thread for the time it is up.
+// The folder browser wants COM on its thread for the time it is up. COM's
+// libraries load then, not when the program starts.
 class ComScope {
 public:
-    ComScope() : initialized_(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ComScope() {
+        static const auto initialize = systemFunction<decltype(CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+        initialized_ = SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED));
+    }
     ComScope(const ComScope&) = delete;
     ComScope& operator=(const ComScope&) = delete;
     ~ComScope() {
-        if (initialized_) CoUninitialize();
+        static const auto uninitialize = systemFunction<decltype(CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+        if (initialized_) uninitialize();
     }
 
 private:
-    bool initialized_;
+    bool initialized_ = false;
 };
 
 // The root of the drive the process stands on, "C:\".

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <chrono>
 #include <thread>
 
@@ -426,7 +427,7 @@ struct SlowServerFiles : MemoryFiles {
             while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return true;
         }
-        return path.find("yes") != std::string::npos;
+        return path == "C:\\" || path.find("yes") != std::string::npos;
     }
 };
 
@@ -445,4 +446,44 @@ TEST(FolderProbe, AServerThatDoesNotAnswerCostsTheTimeOutAndHoldsUpNoOther) {
     EXPECT_EQ(answers[0], std::nullopt);
     EXPECT_EQ(answers[1], std::nullopt);
     for (std::size_t i = 2; i < paths.size(); ++i) EXPECT_EQ(answers[i], i % 2 == 1) << paths[i];
+}
+
+// Folders that share a parent which is no folder are answered by it alone;
+// a parent the system cannot tell about leaves them to be asked each.
+TEST(FolderProbe, AParentThatIsNoFolderAnswersForEveryFolderInIt) {
+    MemoryFiles files;
+    files.folders = {"D:\\Базы\\Склад\\", "E:\\Закрыто\\Склад\\"};
+    files.files = {"F:\\файл"};
+    files.checkErrors["E:\\Закрыто\\"] = "Отказано в доступе.";
+    const std::vector<std::string> paths{"C:\\Нет\\А\\",        "C:\\Нет\\Б\\",        "D:\\Базы\\Склад\\",
+                                         "D:\\Базы\\ЗП\\",       "E:\\Закрыто\\Склад\\", "E:\\Закрыто\\ЗП\\",
+                                         "F:\\файл\\А\\",       "F:\\файл\\Б\\",       "G:\\Одна\\"};
+    const auto answers = probeFolders(files, paths, std::chrono::seconds(5), 2);
+    const std::vector<std::optional<bool>> expected{false, false, true, false, true, false, false, false, false};
+    EXPECT_EQ(answers, expected);
+    const std::set<std::string> asked(files.folderQueries.begin(), files.folderQueries.end());
+    for (const char* unasked : {"C:\\Нет\\А\\", "C:\\Нет\\Б\\", "F:\\файл\\А\\", "F:\\файл\\Б\\"})
+        EXPECT_EQ(asked.count(unasked), 0u) << unasked;
+    for (const char* each : {"D:\\Базы\\ЗП\\", "E:\\Закрыто\\ЗП\\", "G:\\Одна\\"})
+        EXPECT_EQ(asked.count(each), 1u) << each;
+}
+
+TEST(CommandLine, ListOfTheRunningAccountLooksUpNoOtherAccountAndGivesTheSameRows) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.entry("admin", "C:\\ЗП\\", "Зарплата");
+    m.files.folders.insert("C:\\ЗП\\");
+    ASSERT_EQ(m.run({"list", "/users:admin", "/format:csv"}), kDone);
+    const std::string named = m.console.output;
+    EXPECT_FALSE(m.accounts.serversAsked.empty());
+    m.accounts.serversAsked.clear();
+
+    EXPECT_EQ(m.run({"list", "/format:csv"}), kDone);
+    EXPECT_EQ(m.console.output, named);
+    EXPECT_EQ(m.console.output,
+              "account,title,path,exists\r\n"
+              "admin,Зарплата,C:\\ЗП\\,true\r\n"
+              "admin,Склад,D:\\Склад\\,false\r\n");
+    EXPECT_TRUE(m.accounts.serversAsked.empty());
+    EXPECT_EQ(m.console.errors, "");
 }

@@ -194,8 +194,11 @@ TEST(Merge, ValueThatIsNotTextStopsTheMergeBeforeAnythingChanges) {
     Account account(Values{{"C:\\ЗП\\", "Зарплата"}});
     account.registry.setValue(Hive::Users, titlesKeyOf(account.root), "C:\\bad\\", "1",
                               platform::headless::MemoryRegistry::Type::Dword);
+    const TitlesRead read = readTitles(account.registry, account.rules, account.root);
+    const AccountTarget target{account.name, account.root, read.entries, read.errors};
     const int changes = account.registry.changes();
-    EXPECT_THROW(account.merger()->merge("Склад", "D:\\Склад\\", account.report), platform::PlatformError);
+    EXPECT_THROW(AccountMerge(account.registry, account.rules, target, {}).merge("Склад", "D:\\Склад\\", account.report),
+                 platform::PlatformError);
     EXPECT_EQ(account.registry.changes(), changes);  // not even the infobase key was made
     EXPECT_TRUE(account.report.empty());
 }

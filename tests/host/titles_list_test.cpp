@@ -99,6 +99,14 @@ TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
     ASSERT_EQ(expected.entries.size() + expected.errors.size(), 300u);
     ASSERT_TRUE(std::any_of(expected.entries.begin(), expected.entries.end(),
                             [](const InfobaseEntry& e) { return e.path == "C:\\1C\\151\\" && e.title.size() > 3000; }));
+    // The order is the key's string values stably sorted by their titles' sort keys.
+    std::vector<InfobaseEntry> sorted;
+    for (const auto& value : single.registry.find(Hive::CurrentUser, kTitles)->values)
+        if (value.type == platform::headless::MemoryRegistry::Type::String) sorted.push_back({value.data, value.name});
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const InfobaseEntry& a, const InfobaseEntry& b) {
+        return single.rules.sortKey(a.title) < single.rules.sortKey(b.title);
+    });
+    EXPECT_EQ(titles(expected), titles(TitlesRead{sorted, {}}));
     for (unsigned threads : {2u, 3u, 8u, 0u}) {
         SCOPED_TRACE(threads);
         Machine m;

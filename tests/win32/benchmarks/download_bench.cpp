@@ -1,8 +1,7 @@
 // The updater's archive download (its FileDownload over WinHTTP, the worker
-// thread and the window's loop) from a URL into a file: prints the seconds
-// and the throughput. tests/wine/benchmarks/download_bench.sh compares it
-// with curl.
-#include <chrono>
+// thread and the window's loop) from a URL into a file, as a process of its
+// own: tests/wine/benchmarks/download_bench.sh times it from outside against
+// a bare WinHTTP loop and curl. Exit code 0 when the download was done.
 #include <cstdio>
 #include <optional>
 
@@ -23,14 +22,11 @@ int wmain(int argc, wchar_t** argv) {
     tilvar::updater::FileDownload download(*http, *files, *background, platform::narrow(argv[1]),
                                            platform::narrow(argv[2]));
     std::optional<tilvar::updater::FileDownload::Result> result;
-    const auto started = std::chrono::steady_clock::now();
     download.start([&](tilvar::updater::FileDownload::Result ended) { result = ended; });
     loop->waitUntil([&] { return result.has_value(); });
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (result != tilvar::updater::FileDownload::Result::Done) {
         std::fprintf(stderr, "the download failed\n");
         return 1;
     }
-    std::printf("%.3f\n", seconds);
     return 0;
 }

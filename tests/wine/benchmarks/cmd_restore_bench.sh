@@ -4,10 +4,12 @@
 # other entries, against `reg import` of the same values into the same
 # account, in one Wine prefix. The import is timed twice: the Titles values
 # alone, and with the infobase key beside each, which Restore also makes.
-#   bash tests/wine/benchmarks/cmd_restore_bench.sh [COUNT]
+# The runs are interleaved and the medians printed.
+#   bash tests/wine/benchmarks/cmd_restore_bench.sh [COUNT] [RUNS]
 source "$(dirname "$0")/../lib.sh"
 
 count=${1:-10000}
+runs=${2:-5}
 tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 program=$(unix_path 'C:\Program Files\Tilvar')
@@ -47,33 +49,39 @@ fresh() {
   reg_delete 'HKCU\Software\1C'
   reg_import "$others"
 }
-seconds() { python3 -c 'import sys,time; print(f"{time.monotonic():.3f}")'; }
-elapsed() { python3 -c "import sys; print(f'{float(sys.argv[2]) - float(sys.argv[1]):.2f}')" "$1" "$2"; }
-
-# best RUNS COMMAND...: the shortest of three runs, each from a fresh
-# account; Wine's start-up is in every figure alike.
-best() {
-  local shortest= took run
-  for run in 1 2 3; do
-    fresh
-    start=$(seconds)
-    "$@"
-    took=$(elapsed "$start" "$(seconds)")
-    [[ -z $shortest ]] || python3 -c 'import sys; sys.exit(float(sys.argv[1]) >= float(sys.argv[2]))' "$took" "$shortest" &&
-      shortest=$took
-  done
-  echo "$shortest"
-}
 restore_list() {
   wine "$program/TilvarCmd.exe" restore 'C:\restore.ib' /format:csv >"$TILVAR_WORK/restore.csv" 2>"$TILVAR_WORK/restore.err"
   local code=$? rows=$(($(wc -l <"$TILVAR_WORK/restore.csv") - 1))
   ((code == 0 && rows == count)) || die "restore ended with $code after $rows rows: $(cat "$TILVAR_WORK/restore.err")"
 }
-restore=$(best restore_list)
-import_values=$(best reg_import "$values")
-import_keys=$(best reg_import "$keys")
+# The files converted to the UTF-16 reg import reads before the clock starts.
+utf16() { { printf '\xff\xfe'; sed 's/\r*$/\r/' "$1" | iconv -f UTF-8 -t UTF-16LE; } >"$1.utf16"; }
+utf16 "$values"
+utf16 "$keys"
+import_values() { wine_checked "reg import $values" reg import "$(windows_path "$values.utf16")" || exit 1; }
+import_keys() { wine_checked "reg import $keys" reg import "$(windows_path "$keys.utf16")" || exit 1; }
+
+# Each run from a fresh account, the three in turn; Wine's start-up is in
+# every figure alike.
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+note "load average at the start: $(load)"
+declare -A times
+for ((run = 1; run <= runs; run++)); do
+  for side in restore_list import_values import_keys; do
+    fresh
+    started=$(date +%s%N)
+    "$side"
+    times[$side]+="$((($(date +%s%N) - started) / 1000000)) "
+  done
+  note "run $run of $runs done, load average $(load)"
+done
+median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | LC_ALL=C awk '{v[NR] = $1} END {printf "%.2f", v[int((NR + 1) / 2)] / 1000}'; }
+restore=$(median restore_list)
+import_values=$(median import_values)
+import_keys=$(median import_keys)
 
 ratio() { python3 -c "import sys; print(f'{float(sys.argv[1]) / float(sys.argv[2]):.2f}')" "$1" "$2"; }
+printf '\nMedians of %d interleaved runs; load average at the end %s\n' "$runs" "$(load)"
 printf 'TilvarCmd restore of %d entries over %d others: %s s\n' "$count" "$count" "$restore"
 printf 'reg import of the %d values:                  %s s (ratio %s)\n' "$count" "$import_values" \
   "$(ratio "$restore" "$import_values")"

@@ -1,30 +1,61 @@
 #!/usr/bin/env bash
 # Benchmark, run by hand (it passes or fails nothing): a 100 MB archive from
-# the loopback update server, fetched by curl and by the updater's download
-# under Wine, each into a file in the same folder. Prints both times and the
-# updater's throughput as a share of curl's.
+# the loopback update server, fetched into a file in the same folder by three
+# whole processes in turn: the updater's download (its own code, worker
+# thread and window loop, under Wine), a bare WinHTTP loop (under Wine) and
+# curl. The runs are interleaved; the medians and their ratios are printed,
+# with the load average.
+#
+#   bash tests/wine/benchmarks/download_bench.sh [SIZE_MB] [RUNS]
 source "$(dirname "$0")/../lib.sh"
 source "$(dirname "$0")/../update_server.sh"
 
 size_mb=${1:-100}
-# Figures with a decimal point, whatever the locale the Wine tests set.
-export LC_NUMERIC=C
+runs=${2:-7}
+bin=$TILVAR_WINDOWS_BIN
+for program in tilvar_bench_download.exe tilvar_bench_winhttp_loop.exe; do
+  [[ -f $bin/$program ]] || die "$bin/$program is missing: build the windows presets first"
+done
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+note "load average at the start: $(load)"
 tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 update_server_start "$TILVAR_WORK/site"
 head -c $((size_mb << 20)) /dev/urandom >"$UPDATE_ROOT/Tilvar.zip"
 url=$UPDATE_URL/Tilvar.zip
-# Wine started once before, so its start-up is not timed.
-wine "$TILVAR_WINDOWS_BIN/tilvar_bench_download.exe" "$url" "$(windows_path "$TILVAR_WORK/warm.zip")" >/dev/null
+out=$TILVAR_WORK/out.zip
+win_out=$(windows_path "$out")
 
-started=$(date +%s.%N)
-curl --silent --show-error --noproxy '*' -o "$TILVAR_WORK/curl.zip" "$url" || die "curl failed"
-curl_seconds=$(awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
-ours=$(wine "$TILVAR_WINDOWS_BIN/tilvar_bench_download.exe" "$url" "$(windows_path "$TILVAR_WORK/ours.zip")" | tr -d '\r') ||
-  die "the updater's download failed"
-cmp -s "$TILVAR_WORK/curl.zip" "$TILVAR_WORK/ours.zip" || die "the two downloads differ"
-awk -v mb="$size_mb" -v curl="$curl_seconds" -v ours="$ours" 'BEGIN {
-  printf "archive:  %d MB\ncurl:     %.3f s (%.0f MB/s)\nupdater:  %.3f s (%.0f MB/s)\n", mb, curl, mb / curl, ours, mb / ours
-  printf "ratio:    %.2f (updater throughput / curl throughput)\n", curl / ours
+updater() { wine "$bin/tilvar_bench_download.exe" "$url" "$win_out"; }
+winhttp() { wine "$bin/tilvar_bench_winhttp_loop.exe" "$url" "$win_out"; }
+curl_get() { curl --silent --show-error --noproxy '*' -o "$out" "$url"; }
+
+declare -A times
+# timed NAME COMMAND: the whole process's seconds, and its file checked.
+timed() {
+  local name=$1 started
+  rm -f "$out"
+  started=$(date +%s%N)
+  "$2" || die "$name failed"
+  times[$name]+="$((($(date +%s%N) - started) / 1000)) "
+  cmp -s "$out" "$UPDATE_ROOT/Tilvar.zip" || die "$name did not fetch the archive whole"
+}
+# The prefix's first start is not timed.
+updater || die "the updater's download failed"
+for ((run = 1; run <= runs; run++)); do
+  timed updater updater
+  timed winhttp winhttp
+  timed curl curl_get
+  note "run $run of $runs done, load average $(load)"
+done
+rm -f "$out"
+
+median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+LC_ALL=C awk -v mb="$size_mb" -v runs="$runs" -v load="$(load)" -v u="$(median updater)" -v w="$(median winhttp)" \
+  -v c="$(median curl)" 'BEGIN {
+  printf "\nMedians of %d interleaved runs, %d MB each; load average at the end %s\n\n", runs, mb, load
+  printf "| download | seconds | MB/s | time against it |\n|---|---|---|---|\n"
+  printf "| updater (Tovrik'"'"'s download) | %.2f | %.0f | |\n", u / 1e6, mb / (u / 1e6)
+  printf "| bare WinHTTP loop | %.2f | %.0f | updater %.2f× |\n", w / 1e6, mb / (w / 1e6), u / w
+  printf "| curl | %.2f | %.0f | updater %.2f× |\n", c / 1e6, mb / (c / 1e6), u / c
 }'
-rm -f "$TILVAR_WORK"/*.zip

@@ -1,42 +1,34 @@
 #!/usr/bin/env bash
-# Start-up benchmark, run by hand (it passes or fails nothing): Tilvar's time
-# from start to its status line with 1,000, 10,000 and 100,000 infobases,
-# against `reg export` of the same key, and its time to the first paint of
-# an empty list against a bare window with a list box and a status bar.
-# The runs are interleaved and the medians compared.
+# Start-up benchmark, run by hand (it passes or fails nothing). With 1,000,
+# 10,000 and 100,000 infobases: Tilvar's time from start to its status line
+# against the registry editor showing the same key (until its list view holds
+# every value) and against a bare window that shows nothing but its status
+# line; `TilvarCmd list` against `reg export` of the key; Tilvar's peak
+# working set against its empty list. Every program runs as a whole process,
+# the runs are interleaved, and the medians compared.
 #
 #   bash tests/wine/benchmarks/start_bench.sh [RUNS]
 #
 # TILVAR_WINDOWS_BIN=build/windows-x86/bin measures the i686 programs.
 source "$(dirname "$0")/../lib.sh"
 
-runs=${1:-5}
+runs=${1:-7}
 bin=$TILVAR_WINDOWS_BIN
-for program in Tilvar.exe tilvar_start_timer.exe tilvar_bare_window.exe; do
+for program in Tilvar.exe TilvarCmd.exe tilvar_start_timer.exe tilvar_bare_window.exe; do
   [[ -f $bin/$program ]] || die "$bin/$program is missing: build the windows presets first"
 done
 tilvar=$(windows_path "$bin/Tilvar.exe")
+tilvar_cmd=$(windows_path "$bin/TilvarCmd.exe")
 bare=$(windows_path "$bin/tilvar_bare_window.exe")
 timer() { wine "$bin/tilvar_start_timer.exe" "$@"; }
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+note "load average at the start: $(load)"
 
 xvfb_start
 declare -A times
 record() { times[$1]+="$2 "; }
 
-# First paint, before the large keys are made: a wine server still busy
-# with those would slow whichever program runs beside it.
-tilvar_prefix "$TILVAR_WORK/prefix-0"
-reg_delete "$TILVAR_TITLES_KEY"
-for ((run = 1; run <= runs; run++)); do
-  read -r ms kib < <(timer paint Tilvar "\"$tilvar\"") || die "Tilvar did not paint its window"
-  record paint-tilvar "$ms"
-  read -r ms kib < <(timer paint 'Tilvar bare window' "\"$bare\"") || die "the bare window did not paint"
-  record paint-bare "$ms"
-  record memory-bare "$kib"
-done
-note "first paint measured"
-
-sizes=(1000 10000 100000)
+sizes=(0 1000 10000 100000)
 declare -A prefix
 for n in "${sizes[@]}"; do
   tilvar_prefix "$TILVAR_WORK/prefix-$n"
@@ -47,39 +39,78 @@ for n in "${sizes[@]}"; do
     my $n = shift;
     print "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\1C\\1Cv7\\7.7\\Titles]\n";
     printf "\"C:\\\\1C\\\\База %d\\\\\"=\"Информационная база %d\"\n", $_, ($_ * 7919) % $n for 0 .. $n - 1;
+    # The registry editor opens where it was left.
+    print "\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit]\n";
+    print "\"LastKey\"=\"HKEY_CURRENT_USER\\\\Software\\\\1C\\\\1Cv7\\\\7.7\\\\Titles\"\n";
   ' "$n" >"$TILVAR_WORK/titles-$n.reg"
   reg_import "$TILVAR_WORK/titles-$n.reg"
   note "prefix with $n values ready"
 done
 
 export_file=$(windows_path "$TILVAR_WORK/export.reg")
+list_file=$(windows_path "$TILVAR_WORK/list.csv")
+# One side of one run at one size.
+side() { # SIDE N
+  local n=$2 ms kib
+  case $1 in
+    tilvar)
+      read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
+        die "Tilvar did not show $n infobases"
+      record "memory-$n" "$kib" ;;
+    regedit)
+      # Its value list holds a row for the unnamed value too.
+      read -r ms kib < <(timer rows 'Редактор реестра' $((n + 1)) regedit.exe) ||
+        die "the registry editor did not show $n values" ;;
+    bare)
+      read -r ms kib < <(timer paint 'Tilvar bare window' "\"$bare\"") || die "the bare window did not paint" ;;
+    list)
+      read -r ms < <(timer exit "\"$tilvar_cmd\" list /format:csv" "$list_file") || die "TilvarCmd list failed"
+      (($(wc -l <"$TILVAR_WORK/list.csv") == n + 1)) || die "TilvarCmd list did not list $n infobases" ;;
+    reg)
+      read -r ms < <(timer exit "reg.exe export \"$TILVAR_TITLES_KEY\" \"$export_file\" /y") || die "reg export failed" ;;
+  esac
+  record "$1-$n" "$ms"
+}
+
+# Each run takes the sides in another order, so that none is always the
+# first after the switch from another prefix (whose wine server may still
+# be saving its registry).
+sides=(tilvar regedit bare list reg)
 for ((run = 1; run <= runs; run++)); do
   for n in "${sizes[@]}"; do
     export WINEPREFIX=${prefix[$n]}
-    read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
-      die "Tilvar did not show $n infobases"
-    record "tilvar-$n" "$ms"
-    record "memory-$n" "$kib"
-    read -r ms < <(timer exit "reg.exe export \"$TILVAR_TITLES_KEY\" \"$export_file\" /y") || die "reg export failed"
-    record "reg-$n" "$ms"
+    for ((i = 0; i < ${#sides[@]}; i++)); do
+      s=${sides[(i + run) % ${#sides[@]}]}
+      ((n > 0)) || [[ $s == tilvar || $s == bare ]] || continue
+      side "$s" "$n"
+    done
   done
-  note "run $run of $runs done"
+  note "run $run of $runs done, load average $(load)"
 done
 
 median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+spread() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{v[NR] = $1} END {printf "%s–%s", v[1], v[NR]}'; }
 row() { # FIGURE OURS PEERS PEER-NAME UNIT
   LC_ALL=C awk -v f="$1" -v a="$2" -v b="$3" -v p="$4" -v u="$5" 'BEGIN {
     if (u == "s") printf "| %s | %.2f s | %s %.2f s | %.2f |\n", f, a / 1000, p, b / 1000, a / b;
-    else printf "| %s | %.0f MiB | %s %.0f MiB | %.2f |\n", f, a / 1024, p, b / 1024, a / b }'
+    else printf "| %s | %.1f MiB | %s %.1f MiB | %.2f |\n", f, a / 1024, p, b / 1024, a / b }'
 }
 echo
-echo "Medians of $runs interleaved runs, $bin"
+echo "Medians of $runs interleaved runs, $bin; load average at the end $(load)"
 echo
 echo "| figure | Tilvar | peer | ratio |"
 echo "|---|---|---|---|"
-for n in 1000 10000 100000; do
-  row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "reg-$n")" "reg export" s
+for n in "${sizes[@]:1}"; do
+  row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "regedit-$n")" "registry editor" s
 done
-row "start to first paint, empty list" "$(median paint-tilvar)" "$(median paint-bare)" "bare window" s
-row "peak working set, 100000 values" "$(median memory-100000)" "$(median memory-bare)" "bare window" MiB
+for n in "${sizes[@]:1}"; do
+  row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "bare-$n")" "bare window" s
+done
+for n in "${sizes[@]:1}"; do
+  row "TilvarCmd list, $n values" "$(median "list-$n")" "$(median "reg-$n")" "reg export" s
+done
+row "start to the status line, empty list" "$(median tilvar-0)" "$(median bare-0)" "bare window" s
+row "peak working set, 100000 values" "$(median memory-100000)" "$(median memory-0)" "empty list" MiB
+echo
+echo "Spread (ms, min–max) of the Tilvar side: $(for n in "${sizes[@]:1}"; do printf '%s: %s  ' "$n" "$(spread "tilvar-$n")"; done)"
 echo "| Tilvar.exe | $(stat -c %s "$bin/Tilvar.exe") bytes | | |"

@@ -1,15 +1,20 @@
 // tilvar_start_timer: how long a program takes to start, measured from
 // another Windows process, for the start-up benchmark (start_bench.sh).
 //
-//   start_timer exit COMMAND_LINE           ms until the process ends
+//   start_timer exit COMMAND_LINE [OUTPUT]  ms until the process ends; its
+//                                           standard output goes to OUTPUT
 //   start_timer status TITLE TEXT COMMAND_LINE
 //                                           ms until the window TITLE of the
 //                                           process is shown and its status
 //                                           line reads TEXT
 //   start_timer paint TITLE COMMAND_LINE    ms until that window is shown and
 //                                           painted, status line included
+//   start_timer rows TITLE COUNT COMMAND_LINE
+//                                           ms until the window TITLE is shown
+//                                           and its list view holds COUNT rows
+//                                           (the registry editor's value list)
 //
-// status and paint also print the process's peak working set in KiB, then
+// status, paint and rows also print the process's peak working set in KiB, then
 // ask the window to close and wait for the process to end. Output: one line,
 // "MS" or "MS KIB". Exit code 0 on success, 1 on a time-out or failure.
 #include <windows.h>
@@ -17,6 +22,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "../probe/target.h"
@@ -41,12 +47,27 @@ double msSince(const LARGE_INTEGER& start) {
     return static_cast<double>(now.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-bool start(std::wstring commandLine, Started& started) {
+// Starts the command; with an output file, its standard output goes there
+// (created anew), as a redirection in a shell would send it.
+bool start(std::wstring commandLine, Started& started, const wchar_t* output = nullptr) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (output) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        file = CreateFileW(output, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = file;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    }
     QueryPerformanceCounter(&started.at);
-    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                          &started.process) != FALSE;
+    const bool made = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, output != nullptr, 0, nullptr,
+                                     nullptr, &startup, &started.process) != FALSE;
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return made;
 }
 
 // The process's own visible top-level window with this title.
@@ -93,7 +114,8 @@ int finish(Started& started, const std::wstring& title, double ms) {
 }
 
 int usage() {
-    std::fputs("usage: start_timer exit COMMAND_LINE | status TITLE TEXT COMMAND_LINE | paint TITLE COMMAND_LINE\n",
+    std::fputs("usage: start_timer exit COMMAND_LINE [OUTPUT] | status TITLE TEXT COMMAND_LINE | paint TITLE COMMAND_LINE"
+               " | rows TITLE COUNT COMMAND_LINE\n",
                stderr);
     return 2;
 }
@@ -104,8 +126,8 @@ int wmain(int argc, wchar_t** argv) {
     if (argc < 3) return usage();
     const std::wstring command = argv[1];
     Started started;
-    if (command == L"exit" && argc == 3) {
-        if (!start(argv[2], started)) return 1;
+    if (command == L"exit" && (argc == 3 || argc == 4)) {
+        if (!start(argv[2], started, argc == 4 ? argv[3] : nullptr)) return 1;
         if (WaitForSingleObject(started.process.hProcess, static_cast<DWORD>(kTimeoutMs)) != WAIT_OBJECT_0) return 1;
         std::printf("%.1f\n", msSince(started.at));
         return 0;
@@ -123,6 +145,19 @@ int wmain(int argc, wchar_t** argv) {
         if (!start(argv[3], started)) return 1;
         double ms = 0;
         const auto ready = [](HWND window, HWND status) { return painted(window) && painted(status); };
+        if (!waitWindow(started, title, ready, ms)) return 1;
+        return finish(started, title, ms);
+    }
+    if (command == L"rows" && argc == 5) {
+        const std::wstring title = argv[2];
+        const LRESULT count = _wtoi(argv[3]);
+        if (!start(argv[4], started)) return 1;
+        double ms = 0;
+        const auto ready = [&](HWND window, HWND) {
+            HWND list = probe::findChild(window, WC_LISTVIEWW, 0);
+            const std::optional<LRESULT> rows = list ? probe::ask(list, LVM_GETITEMCOUNT) : std::nullopt;
+            return rows && *rows >= count;
+        };
         if (!waitWindow(started, title, ready, ms)) return 1;
         return finish(started, title, ms);
     }
