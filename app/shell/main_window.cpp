@@ -3,16 +3,8 @@
 #include <utility>
 
 #include "app/accounts/account_root.h"
-#include "app/actions/add.h"
-#include "app/actions/delete.h"
-#include "app/actions/edit.h"
-#include "app/actions/restore.h"
-#include "app/actions/save.h"
-#include "app/actions/transfer.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
-#include "app/shell/about_window.h"
-#include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
 #include "platform/error.h"
@@ -107,7 +99,8 @@ MainWindow::MainWindow(Services& services)
     infobaseList.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
         drawInfobaseRow(row, canvas, rect);
     };
-    infobaseList.onKeyDown = [this](ui::KeyEvent& event) { infobaseListKeyDown(event); };
+    infobaseList.onKeyDown = [this](ui::KeyEvent& event) { executeKey(Scope::InfobaseList, event); };
+    usersPanel.accountList.onKeyDown = [this](ui::KeyEvent& event) { executeKey(Scope::UsersPanel, event); };
 
     dispatch([this] { start(); });
 }
@@ -117,54 +110,23 @@ MainWindow::~MainWindow() = default;
 // ---- Commands ------------------------------------------------------------------
 
 void MainWindow::buildMenus() {
+    const auto run = [this](Command command) { execute(command); };
+    menu.items = menuItems(Scope::Menu, run);
+    infobaseMenu.items = menuItems(Scope::InfobaseList, run);
+    usersPanel.contextMenu.items = menuItems(Scope::UsersPanel, run);
+}
+
+void MainWindow::execute(Command command) {
+    const CommandRow& row = commandRow(command);
     // A menu command hides the overlay panels first, which ends any wait.
-    const auto fromMenu = [this](Command command) {
-        std::function<void()> handler = handlerOf(command);
-        if (handler)
-            handler = [this, handler] {
-                hideOverlays();
-                handler();
-            };
-        return menuItem(command, std::move(handler));
-    };
-    menu.items = {
-        submenu("Файл", {fromMenu(Command::Exit)}),
-        submenu("Действия", {fromMenu(Command::Save), fromMenu(Command::Restore), fromMenu(Command::Transfer),
-                             fromMenu(Command::Delete), fromMenu(Command::Add), fromMenu(Command::Edit)}),
-        fromMenu(Command::Setup),
-        submenu("Помощь", {fromMenu(Command::About), fromMenu(Command::Help)}),
-    };
-    for (Command command : infobaseListCommands()) infobaseMenu.items.push_back(menuItem(command, handlerOf(command)));
+    if (row.scope == Scope::Menu) hideOverlays();
+    row.handler(*this);
 }
 
-std::function<void()> MainWindow::handlerOf(Command command) {
-    switch (command) {
-        case Command::Exit: return [this] { closeRequest(); };
-        case Command::Save: return [this] { runAction(saveMarked); };
-        case Command::Restore: return [this] { runAction(restoreFromFile); };
-        case Command::Transfer: return [this] { runAction(transferMarked); };
-        case Command::Delete: return [this] { runAction(deleteMarked); };
-        case Command::Add: return [this] { runAction(addEntry); };
-        case Command::Edit: return [this] { runAction(editEntry); };
-        case Command::Setup: return [this] { editSettings(); };
-        case Command::About: return [this] { showAbout(*this, services_); };
-        case Command::Help: return [this] { showHelp(*this, services_); };
-        default:
-            if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
-            return {};
-    }
-}
-
-void MainWindow::run(Command command) {
-    if (command == Command::MarkMissing) {
-        markMissing();
-    } else if (command == Command::MarkCurrent) {
-        markCurrent();
-    } else if (const std::optional<Marking> marking = markingOf(command)) {
-        applyMarking(infobaseList, *marking);
-        updateStatusLine();
-    } else if (const std::function<void()> handler = handlerOf(command)) {
-        handler();
+void MainWindow::executeKey(Scope scope, ui::KeyEvent& event) {
+    if (const std::optional<Command> command = commandForKey(scope, event)) {
+        event.consumed = true;
+        execute(*command);
     }
 }
 
@@ -252,7 +214,7 @@ void MainWindow::keyDown(ui::KeyEvent& event) {
         else
             close();
     }
-    if (event.key == ui::key::F7 && event.ctrl && event.alt && event.shift) showPasswordList();
+    if (!event.consumed) executeKey(Scope::Window, event);
 }
 
 void MainWindow::closeRequest() {
@@ -425,18 +387,9 @@ void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& re
                 missing ? std::optional<ui::Color>(settings_.missingFolderColor) : std::nullopt);
 }
 
-void MainWindow::infobaseListKeyDown(ui::KeyEvent& event) {
-    if (event.ctrl || event.alt || event.shift) return;
-    if (event.key == ui::key::Enter) {
-        markCurrent();
-    } else if (event.key == ui::key::Delete) {
-        runAction(deleteCurrent);
-    } else if (const auto command = commandForKey(infobaseListCommands(), event)) {
-        run(*command);
-    } else {
-        return;
-    }
-    event.consumed = true;
+void MainWindow::markInfobases(Marking marking) {
+    applyMarking(infobaseList, marking);
+    updateStatusLine();
 }
 
 void MainWindow::markCurrent() {

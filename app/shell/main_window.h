@@ -61,7 +61,7 @@ public:
 
     // Runs a command of the window's command table, as its menu item,
     // context menu item or key would.
-    void run(Command command);
+    void execute(Command command);
 
     // Makes the account's hive reachable when needed and, when asked, shows
     // its list.
@@ -80,6 +80,8 @@ public:
     void showReport(const ActionTexts& action, const Report& report) override;
 
 private:
+    friend const std::vector<CommandRow>& commandTable();  // its rows call the handlers below
+
     struct Overlay {
         ui::Panel* panel;
         std::function<void()> onEnter;  // what Enter does while it is shown
@@ -87,7 +89,8 @@ private:
 
     void start();
     void buildMenus();
-    std::function<void()> handlerOf(Command command);
+    // Runs the scope's command whose key it is, and consumes the key.
+    void executeKey(Scope scope, ui::KeyEvent& event);
     void shown();
     void hideOverlays();
     void keyDown(ui::KeyEvent& event);
@@ -98,7 +101,7 @@ private:
     void accountSelectorKeyDown(ui::KeyEvent& event);
     void currentRowChanged();
     void drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
-    void infobaseListKeyDown(ui::KeyEvent& event);
+    void markInfobases(Marking marking);
     void markCurrent();
     void markMissing();
     void editSettings();

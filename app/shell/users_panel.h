@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/actions/action_texts.h"
-#include "app/shell/commands.h"
+#include "app/shell/marking.h"
 #include "platform/ui.h"
 
 namespace tilvar {
@@ -20,7 +20,7 @@ public:
     ui::CheckList accountList;
     ui::Button okButton;
     ui::Button cancelButton;
-    ui::Menu contextMenu;
+    ui::Menu contextMenu;  // filled by the window from its command table
 
     // What the panel asks of the window, by position in the account list.
     std::function<bool(int account)> reachable;
@@ -36,10 +36,10 @@ public:
     std::vector<int> tickedAccounts() const;
 
     void accept();
-    void run(Command command);
+    // The ticks as the marking command says; only reachable accounts get one.
+    void mark(Marking marking);
     void tickChanged();
     void drawRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
-    void keyDown(ui::KeyEvent& event);
 
 private:
     bool rowReachable(int row) const { return reachable(accountOfRow_.at(static_cast<std::size_t>(row))); }
