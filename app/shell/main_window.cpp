@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/accounts/account_root.h"
@@ -14,8 +15,15 @@ namespace tilvar {
 
 namespace {
 
+// The window's smallest client size; what stretches with it grows by the
+// difference.
 constexpr int kClientWidth = 353;
 constexpr int kClientHeight = 264;
+constexpr ui::Rect kAccountSelector{144, 0, 209, 19};
+constexpr ui::Rect kInfobaseList{0, 40, 353, 177};
+constexpr ui::Rect kPathPanel{0, 228, 353, 17};
+constexpr ui::Rect kStatusLine{0, 245, 353, 19};
+constexpr ui::Rect kReportPanel{40, 40, 281, 201};
 
 // Accounts whose hive is opened from its file: a user who logs on meanwhile
 // gets a temporary profile, so they stand apart.
@@ -40,16 +48,16 @@ const char* const kInfobaseListHint =
 }  // namespace
 
 MainWindow::MainWindow(Services& services)
-    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{false, 5}),
+    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{.border = 5, .resizable = true}),
       accountSelectorCaption(*this, nullptr, {0, 0, 121, 13}, "Пользователи системы"),
-      accountSelector(*this, nullptr, {144, 0, 209, 19}, 13),
+      accountSelector(*this, nullptr, kAccountSelector, 13),
       infobaseListCaption(*this, nullptr, {0, 24, 326, 13}, "Информационные базы доступные  выбранному пользователю:"),
-      infobaseList(*this, nullptr, {0, 40, 353, 177}, 16),
-      pathPanel(*this, nullptr, {0, 228, 353, 17}, ui::PanelStyle{false, false}, true),
-      pathLine(*this, &pathPanel, {0, 0, 353, 17}, {}, ui::LabelStyle{.verticalCenter = true}),
-      statusLine(*this, {0, 245, 353, 19}),
+      infobaseList(*this, nullptr, kInfobaseList, 16),
+      pathPanel(*this, nullptr, kPathPanel, ui::PanelStyle{false, false}, true),
+      pathLine(*this, &pathPanel, {0, 0, kPathPanel.width, kPathPanel.height}, {}, ui::LabelStyle{.verticalCenter = true}),
+      statusLine(*this, kStatusLine),
       entryPanel(*this, {8, 48, 340, 154}, services.dialogs, services.files),
-      reportPanel(*this, {40, 40, 281, 201}),
+      reportPanel(*this, kReportPanel, services.clipboard),
       usersPanel(*this, {48, 40, 256, 172}, services.dialogs),
       passwordPrompt(*this),
       connectNotice(*this),
@@ -64,6 +72,9 @@ MainWindow::MainWindow(Services& services)
       actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
                      settings_,         settingsFile_,      saveListDialog,   openListDialog} {
     setBoundary(services_.loop, services_.dialogs);
+    for (ui::Control* panel : std::initializer_list<ui::Control*>{&entryPanel, &usersPanel, &passwordPrompt,
+                                                                   &connectNotice, &passwordList})
+        centeredPanels_.push_back({panel, panel->bounds()});
     overlays_ = {
         {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
         {&usersPanel, [this] { usersPanel.accept(); }},
@@ -79,6 +90,7 @@ MainWindow::MainWindow(Services& services)
     usersPanel.connect = [this](int account) { connectAccount(accountSelector.rowText(account), false); };
 
     onShow = [this] { shown(); };
+    onResize = [this](int width, int height) { layOut(width, height); };
     onClick = [this] { hideOverlays(); };
     onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };
     onCloseRequest = [this] { closeRequest(); };
@@ -189,6 +201,23 @@ void MainWindow::shown() {
 void MainWindow::hideOverlays() {
     for (const auto& overlay : overlays_) overlay.panel->hide();
     folderWaitCancelled_ = true;
+}
+
+void MainWindow::layOut(int width, int height) {
+    const int wider = std::max(width, kClientWidth) - kClientWidth;
+    const int taller = std::max(height, kClientHeight) - kClientHeight;
+    const auto grown = [](ui::Rect rect, int left, int top, int width, int height) {
+        return ui::Rect{rect.left + left, rect.top + top, rect.width + width, rect.height + height};
+    };
+    accountSelector.setBounds(grown(kAccountSelector, 0, 0, wider, 0));
+    infobaseList.setBounds(grown(kInfobaseList, 0, 0, wider, taller));
+    pathPanel.setBounds(grown(kPathPanel, 0, taller, wider, 0));
+    pathLine.setBounds({0, 0, kPathPanel.width + wider, kPathPanel.height});
+    statusLine.setBounds(grown(kStatusLine, 0, taller, wider, 0));
+    reportPanel.place(grown(kReportPanel, 0, 0, wider, taller));
+    // The panels that ask stay their size, in the middle of the list.
+    for (const auto& [panel, bounds] : centeredPanels_) panel->setBounds(grown(bounds, wider / 2, taller / 2, 0, 0));
+    refreshPathLine();
 }
 
 const MainWindow::Overlay* MainWindow::visibleOverlay() const {
@@ -375,10 +404,15 @@ void MainWindow::refreshPathLine() {
     const int row = infobaseList.current();
     if (row < 0 || row >= shown_.count()) {
         pathLine.setText({});
+        pathLine.setHint({});
         return;
     }
-    pathLine.setText(shortenPath(shown_.paths()[static_cast<std::size_t>(row)], pathLine.bounds().width,
-                                 [this](std::string_view text) { return pathLine.textWidth(text); }));
+    const std::string& path = shown_.paths()[static_cast<std::size_t>(row)];
+    std::string shown = shortenPath(path, pathLine.bounds().width,
+                                    [this](std::string_view text) { return pathLine.textWidth(text); });
+    // A path cut to fit is shown whole in the tooltip.
+    pathLine.setHint(shown == path ? std::string() : path);
+    pathLine.setText(std::move(shown));
 }
 
 void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
@@ -490,8 +524,24 @@ void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
 void MainWindow::showReport(const ActionTexts& action, const Report& report) {
     if (!settings_.showReport) return;
     reportPanel.fill(action, report);
+    // The report has the window to itself: the lists and the menu wait, the
+    // rest of the window takes the mouse again for its OK and scroll bars.
+    const std::vector<ui::Control*> waiting{&accountSelector, &infobaseList};
+    struct Waiting {
+        MainWindow& window;
+        const std::vector<ui::Control*>& controls;
+        void hold(bool held) const {
+            for (ui::Control* control : controls) control->setEnabled(!held);
+            for (const CommandRow& row : commandTable())
+                if (row.scope == Scope::Menu) window.menu.setEnabled(static_cast<int>(row.id), !held);
+        }
+        ~Waiting() { hold(false); }
+    } held{*this, waiting};
+    held.hold(true);
+    setEnabled(true);
     reportPanel.bringToFront();
     reportPanel.show();
+    reportPanel.rows.setFocus();
     services_.loop.waitUntil([this] { return !reportPanel.visible(); });
 }
 

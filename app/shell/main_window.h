@@ -93,6 +93,9 @@ private:
     void executeKey(Scope scope, ui::KeyEvent& event);
     void shown();
     void hideOverlays();
+    // Places the controls for a client area of that size (never below the
+    // smallest).
+    void layOut(int width, int height);
     void keyDown(ui::KeyEvent& event);
     void closeRequest();
     void destroyed();
@@ -139,6 +142,7 @@ private:
     const ActionTexts* runningAction_ = nullptr;
     bool waitingForFolders_ = false, folderWaitCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
+    std::vector<std::pair<ui::Control*, ui::Rect>> centeredPanels_;  // with their bounds in the smallest window
     bool startingUp_ = false;
     std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
 };
