@@ -2,13 +2,8 @@
 
 #include <algorithm>
 
-#include "app/actions/add.h"
-#include "app/actions/delete.h"
-#include "app/actions/edit.h"
-#include "app/actions/restore.h"
-#include "app/actions/save.h"
-#include "app/actions/transfer.h"
 #include "app/shell/about_window.h"
+#include "app/shell/action_flows.h"
 #include "app/shell/help_window.h"
 #include "app/shell/main_window.h"
 
@@ -38,8 +33,8 @@ const std::vector<CommandRow>& commandTable() {
         {Command::Transfer, "&Передача...", ctrl('P', "Ctrl+P"), menu, actions,
          [](W& w) { w.runAction(transferMarked); }},
         {Command::Delete, "&Удаление...", ctrl('D', "Ctrl+D"), menu, actions, [](W& w) { w.runAction(deleteMarked); }},
-        {Command::Add, "&Добавление...", ctrl('A', "Ctrl+A"), menu, actions, [](W& w) { w.runAction(addEntry); }},
-        {Command::Edit, "&Изменение...", ctrl('E', "Ctrl+E"), menu, actions, [](W& w) { w.runAction(editEntry); }},
+        {Command::Add, "&Добавление...", ctrl('A', "Ctrl+A"), menu, actions, [](W& w) { w.runAction(addTyped); }},
+        {Command::Edit, "&Изменение...", ctrl('E', "Ctrl+E"), menu, actions, [](W& w) { w.runAction(editCurrent); }},
         {Command::Setup, "&Настройка...", {}, menu, nullptr, [](W& w) { w.editSettings(); }},
         {Command::About, "&О программе", {}, menu, help, [](W& w) { showAbout(w, w.services_); }},
         {Command::Help, "&Справка", plain(F1, "F1"), menu, help, [](W& w) { showHelp(w, w.services_); }},

@@ -69,8 +69,8 @@ MainWindow::MainWindow(Services& services)
       hives_(services.registry, services.hiveFiles, services.files),
       shown_(infobaseList),
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
-      actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
-                     settings_,         settingsFile_,      saveListDialog,   openListDialog} {
+      actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
+                     settings_, settingsFile_, saveListDialog, openListDialog} {
     setBoundary(services_.loop, services_.dialogs);
     for (ui::Control* panel : std::initializer_list<ui::Control*>{&entryPanel, &usersPanel, &passwordPrompt,
                                                                    &connectNotice, &passwordList})
@@ -142,7 +142,7 @@ void MainWindow::executeKey(Scope scope, ui::KeyEvent& event) {
     }
 }
 
-void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
+void MainWindow::runAction(void (*action)(ActionHost&, const WindowActionContext&)) {
     struct EndOfRun {
         MainWindow& window;
         ~EndOfRun() {

@@ -10,11 +10,11 @@
 #include "app/accounts/local_accounts.h"
 #include "app/accounts/password_prompt.h"
 #include "app/accounts/remembered_password.h"
-#include "app/actions/action_host.h"
 #include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
+#include "app/shell/action_host.h"
 #include "app/shell/commands.h"
 #include "app/shell/entry_panel.h"
 #include "app/shell/password_list.h"
@@ -124,7 +124,7 @@ private:
     void tellHiveMessages();
     // An action of the Действия menu: the window is disabled while it runs
     // over the accounts and enabled again however it ends.
-    void runAction(void (*action)(ActionHost&, const ActionContext&));
+    void runAction(void (*action)(ActionHost&, const WindowActionContext&));
     const Overlay* visibleOverlay() const;
 
     Services& services_;
@@ -138,7 +138,7 @@ private:
     ShownList shown_;
     std::vector<std::string> unreadValues_;  // of the shown list, not told yet
     FolderStates folders_;
-    ActionContext actionContext_;
+    WindowActionContext actionContext_;
     const ActionTexts* runningAction_ = nullptr;
     bool waitingForFolders_ = false, folderWaitCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
