@@ -21,6 +21,16 @@
 //   probe pid TITLE                   process id of the window
 //   probe children TITLE              class, id, visible, rect, text of each child
 //   probe windows                     every top-level and message-only window
+//   probe window TITLE                its screen rectangle, WxH+X+Y, and
+//                                     "maximized" or "normal"
+//   probe maximize TITLE              asks the window to maximise itself
+//   probe place TITLE W H X Y         moves and sizes the window
+//   probe selection TITLE             start and end of the selection in the
+//                                     focused edit field
+//   probe scroll TITLE CLASS [N]      a report grid's first shown row, rows
+//                                     per page, row count and left edge
+//   probe tooltips                    the text of each visible tooltip
+//   probe clipboard                   the clipboard's text
 //   probe whoami                      name of the account running the probe
 //
 // Output is UTF-8, one item a line. Exit code 0: found, 1: not found or
@@ -416,6 +426,81 @@ int cmdWindows() {
     return 0;
 }
 
+int cmdWindow(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    RECT r{};
+    GetWindowRect(top, &r);
+    say(std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
+        std::to_wstring(r.left) + L"+" + std::to_wstring(r.top) + (IsZoomed(top) ? L" maximized" : L" normal"));
+    return 0;
+}
+
+int cmdMaximize(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    return PostMessageW(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0) ? 0 : fail(L"posting SC_MAXIMIZE failed");
+}
+
+int cmdPlace(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    const int width = args.number(2, -1), height = args.number(3, -1), left = args.number(4, -1),
+              topEdge = args.number(5, -1);
+    return SetWindowPos(top, nullptr, left, topEdge, width, height, SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : fail(L"SetWindowPos failed");
+}
+
+int cmdSelection(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
+        return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
+    const auto range = ask(info.hwndFocus, EM_GETSEL);
+    if (!range) return fail(L"the focused control did not answer");
+    say(std::to_wstring(LOWORD(*range)) + L" " + std::to_wstring(HIWORD(*range)));
+    return 0;
+}
+
+int cmdScroll(const Args& args) {
+    HWND grid = requireChild(args);
+    if (!grid) return 1;
+    const auto top = ask(grid, LVM_GETTOPINDEX);
+    const auto perPage = ask(grid, LVM_GETCOUNTPERPAGE);
+    const auto count = ask(grid, LVM_GETITEMCOUNT);
+    probe::RemoteBuffer buffer(grid, sizeof(POINT));
+    POINT origin{};
+    if (!top || !perPage || !count || !buffer.valid() || !ask(grid, LVM_GETORIGIN, 0, buffer.at()) ||
+        !buffer.read(&origin, sizeof origin))
+        return fail(L"the grid did not answer");
+    say(std::to_wstring(*top) + L" " + std::to_wstring(*perPage) + L" " + std::to_wstring(*count) + L" " +
+        std::to_wstring(origin.x));
+    return 0;
+}
+
+int cmdTooltips() {
+    for (const probe::Window& w : probe::topLevelWindows())
+        if (w.visible && sameClass(w.className, TOOLTIPS_CLASSW)) say(w.title);
+    return 0;
+}
+
+int cmdClipboard() {
+    if (!OpenClipboard(nullptr)) return fail(L"the clipboard is held");
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    if (text.empty()) return fail(L"no text on the clipboard");
+    say(text);
+    return 0;
+}
+
 int cmdWhoami() {
     wchar_t name[257] = {};
     DWORD size = static_cast<DWORD>(std::size(name));
@@ -443,6 +528,13 @@ int run(const Args& args) {
     if (command == L"children") return cmdChildren(args);
     if (command == L"windows") return cmdWindows();
     if (command == L"whoami") return cmdWhoami();
+    if (command == L"window") return cmdWindow(args);
+    if (command == L"maximize") return cmdMaximize(args);
+    if (command == L"place") return cmdPlace(args);
+    if (command == L"selection") return cmdSelection(args);
+    if (command == L"scroll") return cmdScroll(args);
+    if (command == L"tooltips") return cmdTooltips();
+    if (command == L"clipboard") return cmdClipboard();
     throw UsageError{};
 }
 
@@ -455,7 +547,7 @@ int wmain(int argc, wchar_t** argv) {
         writeUtf8(STD_ERROR_HANDLE,
                   L"usage: probe wait|wait-gone|message TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
                   L"texts TITLE CLASS | checks|close|pid|children|focused TITLE | quit-window PID|* CLASSPREFIX | "
-                  L"windows | whoami");
+                  L"windows | whoami | window|maximize|selection TITLE | place TITLE W H X Y | scroll TITLE CLASS [N] | tooltips | clipboard");
         return 2;
     }
 }
