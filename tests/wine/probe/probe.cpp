@@ -270,8 +270,7 @@ int cmdText(const Args& args) {
 int cmdFocused(const Args& args) {
     HWND top = requireTop(args.at(1));
     if (!top) return 1;
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
+    GUITHREADINFO info{sizeof(GUITHREADINFO)};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
         return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
     say(probe::classOf(info.hwndFocus) + L"\t" + probe::textOf(info.hwndFocus));
