@@ -267,13 +267,23 @@ int cmdText(const Args& args) {
 }
 
 // What xdotool typed lands in the focused control; the tests read it back.
-int cmdFocused(const Args& args) {
+// The control that has the keyboard focus in the window's thread, or null
+// (and told) when none has.
+HWND requireFocused(const Args& args) {
     HWND top = requireTop(args.at(1));
-    if (!top) return 1;
+    if (!top) return nullptr;
     GUITHREADINFO info{sizeof(GUITHREADINFO)};
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
-        return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
-    say(probe::classOf(info.hwndFocus) + L"\t" + probe::textOf(info.hwndFocus));
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) {
+        fail(L"no control has the focus in \"" + args.at(1) + L"\"");
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
+int cmdFocused(const Args& args) {
+    HWND focused = requireFocused(args);
+    if (!focused) return 1;
+    say(probe::classOf(focused) + L"\t" + probe::textOf(focused));
     return 0;
 }
 
@@ -452,13 +462,9 @@ int cmdPlace(const Args& args) {
 }
 
 int cmdSelection(const Args& args) {
-    HWND top = requireTop(args.at(1));
-    if (!top) return 1;
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
-        return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
-    const auto range = ask(info.hwndFocus, EM_GETSEL);
+    HWND focused = requireFocused(args);
+    if (!focused) return 1;
+    const auto range = ask(focused, EM_GETSEL);
     if (!range) return fail(L"the focused control did not answer");
     say(std::to_wstring(LOWORD(*range)) + L" " + std::to_wstring(HIWORD(*range)));
     return 0;
