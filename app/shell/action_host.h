@@ -12,7 +12,7 @@
 #include "app/settings/settings_file.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
 
 namespace tilvar {
 

@@ -3,7 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
 
 namespace tilvar {
 

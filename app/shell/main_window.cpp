@@ -9,6 +9,7 @@
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
 #include "platform/error.h"
+#include "platform/scope_exit.h"
 #include "app/accounts/profile_holders.h"
 
 namespace tilvar {
@@ -143,13 +144,10 @@ void MainWindow::executeKey(Scope scope, ui::KeyEvent& event) {
 }
 
 void MainWindow::runAction(void (*action)(ActionHost&, const WindowActionContext&)) {
-    struct EndOfRun {
-        MainWindow& window;
-        ~EndOfRun() {
-            window.runningAction_ = nullptr;
-            window.setEnabled(true);
-        }
-    } endOfRun{*this};
+    const platform::ScopeExit endOfRun([this] {
+        runningAction_ = nullptr;
+        setEnabled(true);
+    });
     try {
         action(*this, actionContext_);
     } catch (...) {
@@ -183,10 +181,7 @@ void MainWindow::start() {
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
 
     startingUp_ = true;
-    struct StartUpFlag {
-        bool& flag;
-        ~StartUpFlag() { flag = false; }
-    } clearFlag{startingUp_};
+    const platform::ScopeExit clearFlag([this] { startingUp_ = false; });
     showChosenAccount();
 }
 
@@ -286,10 +281,7 @@ void MainWindow::showPasswordList() {
     passwordList.fill(stored);
     passwordList.show();
     passwordList.bringToFront();
-    struct ClearWhenHidden {
-        PasswordList& list;
-        ~ClearWhenHidden() { list.clearList(); }
-    } clear{passwordList};
+    const platform::ScopeExit clear([this] { passwordList.clearList(); });
     services_.loop.waitUntil([this] { return !passwordList.visible(); });
 }
 
@@ -447,13 +439,10 @@ void MainWindow::markMissing() {
         waitingForFolders_ = true;
         folderWaitCancelled_ = false;
         setBusy(true);
-        struct EndWait {
-            MainWindow& window;
-            ~EndWait() {
-                window.waitingForFolders_ = false;
-                window.setBusy(false);
-            }
-        } endWait{*this};
+        const platform::ScopeExit endWait([this] {
+            waitingForFolders_ = false;
+            setBusy(false);
+        });
         services_.loop.waitUntil([&] { return folderWaitCancelled_ || folders_.answered(paths); });
         if (folderWaitCancelled_ || shown_.generation() != generation) return;
     }

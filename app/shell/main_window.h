@@ -21,7 +21,17 @@
 #include "app/shell/report_panel.h"
 #include "app/shell/services.h"
 #include "app/shell/users_panel.h"
-#include "platform/ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/check_list.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/status_bar.h"
 
 namespace tilvar {
 

@@ -4,7 +4,12 @@
 #include "app/actions/action_texts.h"
 #include "app/actions/report.h"
 #include "platform/clipboard.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect.h"
 
 namespace tilvar {
 
