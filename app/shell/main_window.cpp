@@ -8,7 +8,9 @@
 #include "app/infobases/titles_key.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
+#include "app/shell/window_place.h"
 #include "platform/error.h"
+#include "platform/ui/edit.h"
 #include "platform/scope_exit.h"
 #include "app/accounts/profile_holders.h"
 
@@ -49,7 +51,7 @@ const char* const kInfobaseListHint =
 }  // namespace
 
 MainWindow::MainWindow(Services& services)
-    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{.border = 5, .resizable = true}),
+    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{.border = 5, .resizable = true, .firstSizeIsSmallest = true}),
       accountSelectorCaption(*this, nullptr, {0, 0, 121, 13}, "Пользователи системы"),
       accountSelector(*this, nullptr, kAccountSelector, 13),
       infobaseListCaption(*this, nullptr, {0, 24, 326, 13}, "Информационные базы доступные  выбранному пользователю:"),
@@ -113,6 +115,7 @@ MainWindow::MainWindow(Services& services)
         drawInfobaseRow(row, canvas, rect);
     };
     infobaseList.onKeyDown = [this](ui::KeyEvent& event) { executeKey(Scope::InfobaseList, event); };
+    infobaseList.onHover = [this](int row) { refreshListHint(row); };
     usersPanel.accountList.onKeyDown = [this](ui::KeyEvent& event) { executeKey(Scope::UsersPanel, event); };
 
     dispatch([this] { start(); });
@@ -147,6 +150,9 @@ void MainWindow::runAction(void (*action)(ActionHost&, const WindowActionContext
     const platform::ScopeExit endOfRun([this] {
         runningAction_ = nullptr;
         setEnabled(true);
+        // Keys and clicks that came while the run worked are dropped: an
+        // Esc meant to wait would otherwise end the program now.
+        services_.loop.discardInput();
     });
     try {
         action(*this, actionContext_);
@@ -165,6 +171,7 @@ void MainWindow::start() {
     currentDomain_ = services_.accounts.currentUserDomain();
     const SettingsValues stored = settingsFile_.readAtStartUp();
     settings_ = readSettings(stored);
+    if (const std::optional<ui::Placement> place = readWindowPlace(stored)) setPlacement(*place);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
     openListDialog = saveListDialog;
@@ -186,6 +193,8 @@ void MainWindow::start() {
 }
 
 void MainWindow::shown() {
+    // Kept at the end only when the user moved the window from here.
+    shownPlace_ = placement();
     infobaseList.setFocus();
     startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
                  services_.toolkit.windowHandle(*this), settings_.updateAddress);
@@ -222,6 +231,13 @@ const MainWindow::Overlay* MainWindow::visibleOverlay() const {
 }
 
 void MainWindow::keyDown(ui::KeyEvent& event) {
+    // In a text field Ctrl+A is the field's own: it selects the text.
+    if (auto* field = dynamic_cast<ui::Edit*>(focused());
+        field && event.key == 'A' && event.ctrl && !event.alt && !event.shift) {
+        event.consumed = true;
+        field->selectAll();
+        return;
+    }
     if (event.key == ui::key::Enter) {
         if (const Overlay* overlay = visibleOverlay()) {
             event.consumed = true;
@@ -252,6 +268,7 @@ void MainWindow::closeRequest() {
 }
 
 void MainWindow::destroyed() {
+    if (placement() && placement() != shownPlace_) writeWindowPlace(settingsFile_, *placement());
     shown_.clear();
     shownLease_ = HiveLease();
     hives_.unloadAll();
@@ -408,9 +425,19 @@ void MainWindow::refreshPathLine() {
 }
 
 void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
+    rowTextWidth_ = rect.width;
     const bool missing = !folders_.exists(shown_.paths().at(static_cast<std::size_t>(row)));
     ui::drawRow(canvas, rect, infobaseList.rowText(row),
                 missing ? std::optional<ui::Color>(settings_.missingFolderColor) : std::nullopt);
+}
+
+void MainWindow::refreshListHint(int row) {
+    // Over a title cut by the list's width, the tooltip shows it whole.
+    std::string hint = kInfobaseListHint;
+    if (row >= 0 && row < infobaseList.count() && rowTextWidth_ > 0 &&
+        infobaseList.textWidth(infobaseList.rowText(row)) > rowTextWidth_)
+        hint = infobaseList.rowText(row);
+    if (hint != infobaseList.hint()) infobaseList.setHint(std::move(hint));
 }
 
 void MainWindow::markInfobases(Marking marking) {
@@ -515,18 +542,16 @@ void MainWindow::showReport(const ActionTexts& action, const Report& report) {
     reportPanel.fill(action, report);
     // The report has the window to itself: the lists and the menu wait, the
     // rest of the window takes the mouse again for its OK and scroll bars.
-    const std::vector<ui::Control*> waiting{&accountSelector, &infobaseList};
-    struct Waiting {
-        MainWindow& window;
-        const std::vector<ui::Control*>& controls;
-        void hold(bool held) const {
-            for (ui::Control* control : controls) control->setEnabled(!held);
-            for (const CommandRow& row : commandTable())
-                if (row.scope == Scope::Menu) window.menu.setEnabled(static_cast<int>(row.id), !held);
-        }
-        ~Waiting() { hold(false); }
-    } held{*this, waiting};
-    held.hold(true);
+    const auto hold = [this](bool held) {
+        accountSelector.setEnabled(!held);
+        infobaseList.setEnabled(!held);
+        for (const CommandRow& row : commandTable())
+            if (row.scope == Scope::Menu) menu.setEnabled(static_cast<int>(row.id), !held);
+    };
+    hold(true);
+    const platform::ScopeExit release([&] { hold(false); });
+    // Nothing done while the action worked may dismiss the report unseen.
+    services_.loop.discardInput();
     setEnabled(true);
     reportPanel.bringToFront();
     reportPanel.show();

@@ -114,6 +114,7 @@ private:
     void accountSelectorKeyDown(ui::KeyEvent& event);
     void currentRowChanged();
     void drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
+    void refreshListHint(int row);
     void markInfobases(Marking marking);
     void markCurrent();
     void markMissing();
@@ -153,6 +154,8 @@ private:
     bool waitingForFolders_ = false, folderWaitCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
     std::vector<std::pair<ui::Control*, ui::Rect>> centeredPanels_;  // with their bounds in the smallest window
+    int rowTextWidth_ = 0;  // of the list's rows, as last drawn
+    std::optional<ui::Placement> shownPlace_;  // where the window stood when it was shown
     bool startingUp_ = false;
     std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
 };

@@ -16,16 +16,16 @@ seed_titles 'C:\1C\Касса\' 'Касса' 'C:\1C\Склад\' 'Склад'
 start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
-focus Tilvar
+xdotool search --name '^Tilvar$' windowfocus --sync >/dev/null 2>&1 || true
 assert_soon "two entries shown" "Всего информационных баз: 2 , помечено: 0" 20 status_line
 
 # F1: the help window.
 key F1
 assert_ok "F1 opens Справка" wait_window Справка 20
-focus Справка
+xdotool search --name '^Справка$' windowfocus --sync >/dev/null 2>&1 || true
 key Escape
 assert_ok "Esc closes it" probe wait-gone Справка 20
-focus Tilvar
+xdotool search --name '^Tilvar$' windowfocus --sync >/dev/null 2>&1 || true
 
 # Alt+Д drops Действия down; Д there is Добавление.
 menu_open() { probe windows | grep -qP '\t#32768\tvisible\t'; }

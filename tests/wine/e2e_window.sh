@@ -44,7 +44,7 @@ for dpi in 96 144; do
   wider=$((width + 150)) taller=$((height + 100))
   probe place Tilvar "$wider" "$taller" 40 30
   assert_soon "$dpi: the window takes the size given" "${wider}x$taller+40+30 normal" 10 probe window Tilvar
-  focus Tilvar
+  xdotool search --name '^Tilvar$' windowfocus --sync >/dev/null 2>&1 || true
   key Escape
   wait_exit "$pid" 30 || failed "$dpi: Esc did not end Tilvar"
   assert_has_line "$dpi: Tilvar.INI keeps the window's size in its own section" "[Window]" \
@@ -57,7 +57,7 @@ for dpi in 96 144; do
   # Maximised: the long title is cut with "..." and its tooltip is whole.
   probe maximize Tilvar
   assert_ok "$dpi: the window maximises" wait_for "the window to maximise" 10 maximized
-  focus Tilvar
+  xdotool search --name '^Tilvar$' windowfocus --sync >/dev/null 2>&1 || true
   hover_row 0
   assert_ok "$dpi: the long title's tooltip shows it whole" wait_for "the tooltip" 15 tooltip_is "$long"
   screenshot "$TILVAR_SCREENSHOTS/e2e_window-maximized-$dpi.png"
