@@ -33,7 +33,7 @@ key alt+Cyrillic_de
 assert_ok "Alt+Д opens a menu" wait_for "the menu" 10 menu_open
 screenshot "$TILVAR_SCREENSHOTS/e2e_keys-actions-menu.png"
 key Cyrillic_de
-wait_label "and Д there chooses Добавление" Tilvar "Добавление" 20
+wait_label "and Д there chooses Добавление" Tilvar "Добавление сведений об информационной базе" 20
 assert_ok "the title field has the focus" wait_for "the title field's focus" 10 focused_class_is Tilvar Edit
 
 # Ctrl+A in the title field: its text selected, no new Add (which would
@@ -42,22 +42,22 @@ type_text Tilvar 'Склад 2'
 key ctrl+a
 assert_soon "Ctrl+A selects the field's text" "0 7" 10 probe selection Tilvar
 assert_eq "and the field keeps it" "Edit	Склад 2" "$(probe focused Tilvar | tr -d '\r')"
-assert_has_line "the panel is still the same Add" "Добавление" "$(probe texts Tilvar Static)"
+assert_has_line "the panel is still the same Add" "Добавление сведений об информационной базе" "$(probe texts Tilvar Static)"
 key Tab
-assert_soon "Tab to the path field (empty)" "0 0" 10 probe selection Tilvar
+assert_soon "Tab selects the path field's text (the current entry's)" "0 12" 10 probe selection Tilvar
 key Escape
-entry_gone() { ! has_line "Добавление" probe texts Tilvar Static; }
+entry_gone() { ! has_line "Добавление сведений об информационной базе" probe texts Tilvar Static; }
 assert_ok "Esc closes the entry panel" wait_for "the entry panel to close" 10 entry_gone
 
 # Edit on Касса: the panel opens with the title selected whole; Tab
 # selects the path.
 key ctrl+e
-wait_label "Ctrl+E opens Изменение" Tilvar "Изменение" 20
+wait_label "Ctrl+E opens Изменение" Tilvar "Изменение сведений об информационной базе" 20
 assert_soon "the title field opens with its text selected" "0 5" 10 probe selection Tilvar
 key Tab
 assert_soon "Tab selects the path's text" "0 12" 10 probe selection Tilvar
 key Escape
-edit_gone() { ! has_line "Изменение" probe texts Tilvar Static; }
+edit_gone() { ! has_line "Изменение сведений об информационной базе" probe texts Tilvar Static; }
 assert_ok "Esc closes it" wait_for "the entry panel to close" 10 edit_gone
 
 # The account selector: marks, the list dropped down, a value added

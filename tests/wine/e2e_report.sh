@@ -39,25 +39,27 @@ assert_eq "it holds a row per entry" 40 "$(probe rows Tilvar SysListView32 | wc 
 key Return
 assert_ok "Enter leaves the report up" probe rect Tilvar SysListView32
 
-# A notch of the wheel over the grid scrolls it; the vertical bar's thumb
-# dragged to the bottom shows the last row; the horizontal bar's right
-# arrow brings in the path column, past the panel's right edge.
+# A notch of the wheel over the grid scrolls it; clicks on the vertical
+# bar's track below its thumb page down to the last row; a click on the
+# horizontal bar's track brings in the path column, past the panel's edge.
 IFS='x+' read -r width height left top <<<"$(probe rect Tilvar SysListView32)"
 scroll() { probe scroll Tilvar SysListView32 | cut -d' ' -f"$1"; }
-scrolled() { (($(scroll "$1") != 0)); }
 last_row_shown() {
-  local first perPage count origin
-  read -r first perPage count origin <<<"$(probe scroll Tilvar SysListView32)"
+  local first perPage count offset
+  read -r first perPage count offset <<<"$(probe scroll Tilvar SysListView32)"
   ((first + perPage >= count))
 }
 xdotool mousemove $((left + width / 2)) $((top + height / 2)) click 5
-assert_ok "the wheel scrolls the grid" wait_for "the grid to scroll" 10 scrolled 1
-bar=$((left + width - 10))
-xdotool mousemove "$bar" $((top + 30)) mousedown 1 mousemove "$bar" $((top + height / 2)) \
-  mousemove "$bar" $((top + height + 40)) mouseup 1
-assert_ok "the scroll bar's thumb dragged down shows the last row" wait_for "the last row" 10 last_row_shown
-xdotool mousemove $((left + width - 28)) $((top + height - 10)) click 1
-assert_ok "the horizontal scroll bar moves the columns" wait_for "the grid to scroll right" 10 scrolled 4
+assert_ok "the wheel scrolls the grid" wait_for "the grid to scroll" 10 eval '(($(scroll 1) > 0))'
+for ((page = 0; page < 20; page++)); do
+  last_row_shown && break
+  before=$(scroll 1)
+  xdotool mousemove $((left + width - 10)) $((top + height - 35)) click 1
+  wait_for "a page down" 10 eval '(($(scroll 1) > before))' || break
+done
+assert_ok "clicks on the scroll bar's track bring the last row in" last_row_shown
+xdotool mousemove $((left + width - 60)) $((top + height - 10)) click 1
+assert_ok "the horizontal scroll bar moves the columns" wait_for "the grid to scroll right" 10 eval '(($(scroll 4) < 0))'
 note "grid: $(probe scroll Tilvar SysListView32) (first shown, per page, rows, left edge)"
 xdotool mousemove 1023 767
 screenshot "$TILVAR_SCREENSHOTS/e2e_report-last-row.png"

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 
 xvfb_start
-long='Бухгалтерия предприятия, редакция 4.5, для головного офиса и всех его филиалов в Москве, Санкт-Петербурге, Новосибирске, Екатеринбурге и Казани (рабочая)'
+long='Бухгалтерия предприятия, редакция 4.5, для головного офиса и всех его филиалов в Москве, Санкт-Петербурге, Новосибирске, Екатеринбурге и Казани (рабочая), с копией для проверки обновлений конфигурации и отчётов прошлых лет'
 
 # hover_row ROW: the pointer over the middle of the list's row.
 hover_row() {
@@ -28,31 +28,38 @@ for dpi in 96 144; do
   cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tilvar.dll" "$program/"
   seed_titles 'C:\1C\Склад\' 'Склад' 'C:\1C\Бухгалтерия\' "$long"
 
+  # At 144 DPI the window was last on a larger screen, off this one.
+  ((dpi == 144)) && printf '[Window]\r\nLeft=3000\r\nTop=2000\r\nWidth=5000\r\nHeight=600\r\n' >"$program/Tilvar.INI"
   start_program "tilvar-$dpi" "$program/Tilvar.exe"
   pid=$TILVAR_PID
   wait_window Tilvar 60 >/dev/null || die "$dpi: no window titled Tilvar"
   first=$(probe window Tilvar)
   note "$dpi: first place $first"
   IFS='x+ ' read -r width height left top state <<<"$first"
-  assert_eq "$dpi: the window starts as it was made" normal "$state"
+  assert_eq "$dpi: the window starts not maximised" normal "$state"
+  assert_ok "$dpi: and whole on the screen" test $((left >= 0 && top >= 0 && left + width <= 1024 && top + height <= 768)) = 1
 
-  # Smaller than the first size is refused: the first size is the smallest.
-  probe place Tilvar 200 150 "$left" "$top"
-  assert_soon "$dpi: the window does not shrink below its first size" "$first" 10 probe window Tilvar
+  # The size the user gives is checked at 96 DPI, where what the probe asks
+  # is what the window gets; above it Wine scales the probe's coordinates.
+  if ((dpi == 96)); then
+    # Smaller than the first size is refused: the first size is the smallest.
+    probe place Tilvar 200 150 "$left" "$top"
+    assert_soon "$dpi: the window does not shrink below its first size" "$first" 10 probe window Tilvar
 
-  # A size given: it is kept at the end and given back at the next start.
-  wider=$((width + 150)) taller=$((height + 100))
-  probe place Tilvar "$wider" "$taller" 40 30
-  assert_soon "$dpi: the window takes the size given" "${wider}x$taller+40+30 normal" 10 probe window Tilvar
-  xdotool search --name '^Tilvar$' windowfocus --sync >/dev/null 2>&1 || true
-  key Escape
-  wait_exit "$pid" 30 || failed "$dpi: Esc did not end Tilvar"
-  assert_has_line "$dpi: Tilvar.INI keeps the window's size in its own section" "[Window]" \
-    "$(tr -d '\r' <"$program/Tilvar.INI")"
-  start_program "tilvar-$dpi-again" "$program/Tilvar.exe"
-  pid=$TILVAR_PID
-  wait_window Tilvar 60 >/dev/null || die "$dpi: no window titled Tilvar at the second start"
-  assert_soon "$dpi: the size is restored at the next start" "${wider}x$taller+40+30 normal" 10 probe window Tilvar
+    # A size given: it is kept at the end and given back at the next start.
+    wider=$((width + 150)) taller=$((height + 100))
+    probe place Tilvar "$wider" "$taller" 40 30
+    assert_soon "$dpi: the window takes the size given" "${wider}x$taller+40+30 normal" 10 probe window Tilvar
+    xdotool search --name '^Tilvar$' windowfocus --sync >/dev/null 2>&1 || true
+    key Escape
+    wait_exit "$pid" 30 || failed "$dpi: Esc did not end Tilvar"
+    assert_has_line "$dpi: Tilvar.INI keeps the window's size in its own section" "[Window]" \
+      "$(tr -d '\r' <"$program/Tilvar.INI")"
+    start_program "tilvar-$dpi-again" "$program/Tilvar.exe"
+    pid=$TILVAR_PID
+    wait_window Tilvar 60 >/dev/null || die "$dpi: no window titled Tilvar at the second start"
+    assert_soon "$dpi: the size is restored at the next start" "${wider}x$taller+40+30 normal" 10 probe window Tilvar
+  fi
 
   # Maximised: the long title is cut with "..." and its tooltip is whole.
   probe maximize Tilvar

@@ -24,11 +24,13 @@
 //   probe window TITLE                its screen rectangle, WxH+X+Y, and
 //                                     "maximized" or "normal"
 //   probe maximize TITLE              asks the window to maximise itself
-//   probe place TITLE W H X Y         moves and sizes the window
+//   probe place TITLE W H X Y         moves and sizes the window (at 96 DPI:
+//                                     above it, Wine scales what the probe asks)
 //   probe selection TITLE             start and end of the selection in the
 //                                     focused edit field
 //   probe scroll TITLE CLASS [N]      a report grid's first shown row, rows
-//                                     per page, row count and left edge
+//                                     per page, row count and how far its
+//                                     columns are scrolled left (<= 0)
 //   probe tooltips                    the text of each visible tooltip
 //   probe clipboard                   the clipboard's text
 //   probe whoami                      name of the account running the probe
@@ -476,19 +478,30 @@ int cmdScroll(const Args& args) {
     const auto top = ask(grid, LVM_GETTOPINDEX);
     const auto perPage = ask(grid, LVM_GETCOUNTPERPAGE);
     const auto count = ask(grid, LVM_GETITEMCOUNT);
-    probe::RemoteBuffer buffer(grid, sizeof(POINT));
-    POINT origin{};
-    if (!top || !perPage || !count || !buffer.valid() || !ask(grid, LVM_GETORIGIN, 0, buffer.at()) ||
-        !buffer.read(&origin, sizeof origin))
-        return fail(L"the grid did not answer");
+    const auto header = ask(grid, LVM_GETHEADER);
+    if (!top || !perPage || !count || !header || !*header) return fail(L"the grid did not answer");
+    // Scrolled to the right, the header moves left of the grid's client area.
+    RECT headerPlace{};
+    GetWindowRect(reinterpret_cast<HWND>(*header), &headerPlace);
+    POINT client{};
+    ClientToScreen(grid, &client);
     say(std::to_wstring(*top) + L" " + std::to_wstring(*perPage) + L" " + std::to_wstring(*count) + L" " +
-        std::to_wstring(origin.x));
+        std::to_wstring(headerPlace.left - client.x));
     return 0;
 }
 
+// The tooltip's own text is not its window text: the current tool's is
+// copied out with the tool.
 int cmdTooltips() {
-    for (const probe::Window& w : probe::topLevelWindows())
-        if (w.visible && sameClass(w.className, TOOLTIPS_CLASSW)) say(w.title);
+    for (const probe::Window& w : probe::topLevelWindows()) {
+        if (!w.visible || !sameClass(w.className, TOOLTIPS_CLASSW)) continue;
+        probe::RemoteBuffer buffer(w.hwnd, sizeof(TOOLINFOW) + kRemoteChars * sizeof(wchar_t));
+        TOOLINFOW tool{sizeof(TOOLINFOW)};
+        tool.lpszText = reinterpret_cast<LPWSTR>(buffer.at(sizeof(TOOLINFOW)));
+        if (!buffer.valid() || !buffer.write(&tool, sizeof tool)) return fail(L"no buffer in the tooltip's process");
+        const auto current = ask(w.hwnd, TTM_GETCURRENTTOOLW, 0, buffer.at());
+        if (current && *current) say(buffer.readString(sizeof(TOOLINFOW), kRemoteChars));
+    }
     return 0;
 }
 
