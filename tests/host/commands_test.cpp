@@ -174,3 +174,50 @@ TEST(MainWindow, TheListsAndLinesStretchWithTheWindowButNeverBelowItsFirstSize) 
 }
 
 }  // namespace
+
+namespace {
+
+constexpr const char* kIni = "C:\\Program Files\\Tilvar\\Tilvar.INI";
+
+TEST(WindowPlace, ComesBackFromItsSectionAndIsWrittenOnlyWhenTheUserMovedTheWindow) {
+    Machine m;
+    m.addAccount("admin", "S-1-5-21-7-500", true);
+    m.fileStore.files[kIni] = "[Window]\r\nLeft=-4\r\nTop=30\r\nWidth=500\r\nHeight=400\r\nMaximized=1\r\n";
+    MainWindow& w = m.start();
+    EXPECT_EQ(w.placement(), (ui::Placement{-4, 30, 500, 400, true}));
+    w.close();
+    EXPECT_EQ(m.fileStore.files.at(kIni), "[Window]\r\nLeft=-4\r\nTop=30\r\nWidth=500\r\nHeight=400\r\nMaximized=1\r\n");
+
+    Machine again;
+    again.addAccount("admin", "S-1-5-21-7-500", true);
+    again.fileStore.files[kIni] = "[Setup]\r\nPrompt=1\r\n[Window]\r\nLeft=10\r\nWidth=500\r\n";  // half a place is none
+    MainWindow& moved = again.start();
+    EXPECT_FALSE(moved.placement());
+    moved.userPlaced({100, 50, 600, 420, false});
+    moved.close();
+    EXPECT_EQ(again.fileStore.files.at(kIni),
+              "[Setup]\r\nPrompt=1\r\n[Window]\r\nLeft=100\r\nWidth=600\r\nTop=50\r\nHeight=420\r\nMaximized=0\r\n");
+}
+
+TEST(CommandKeys, CtrlAInATextFieldSelectsItsTextAndStartsNothing) {
+    Office m;
+    m.w().entryPanel.open("Добавление сведений об информационной базе", InfobaseEntry{"Склад", "C:\\1C\\"});
+    m.w().entryPanel.titleField.setFocus();
+    m.key('A', true);
+    EXPECT_TRUE(m.w().entryPanel.visible());
+    EXPECT_EQ(m.w().entryPanel.titleField.text(), "Склад");
+    EXPECT_FALSE(m.w().usersPanel.visible());
+    EXPECT_TRUE(m.loop.scriptDone());
+}
+
+TEST(CommandKeys, WhatCameWhileAnActionRanIsDroppedWhenItEnds) {
+    Office m;
+    const int before = m.loop.inputDiscards();
+    m.w().infobaseList.userToggle(0);
+    m.loop.then([&] { m.key(ui::key::Escape); });  // the users panel cancelled
+    m.key('D', true);
+    EXPECT_GT(m.loop.inputDiscards(), before);
+    EXPECT_FALSE(m.w().closed());
+}
+
+}  // namespace
