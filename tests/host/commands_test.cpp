@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "app_fixture.h"
+#include "action_steps.h"
 
 namespace {
 
@@ -20,11 +20,7 @@ struct Office : Machine {
         start();
     }
     MainWindow& w() { return *window; }
-    std::vector<int> marks() {
-        std::vector<int> out;
-        for (int row = 0; row < w().infobaseList.count(); ++row) out.push_back(w().infobaseList.checked(row) ? 1 : 0);
-        return out;
-    }
+    std::vector<int> marks() { return ActionSteps(*this).marks(); }
 };
 
 // The character after the caption's '&', or empty when it has none.
@@ -173,29 +169,23 @@ TEST(MainWindow, TheListsAndLinesStretchWithTheWindowButNeverBelowItsFirstSize) 
     EXPECT_EQ(w.entryPanel.bounds().left, 8);
 }
 
-}  // namespace
-
-namespace {
-
-constexpr const char* kIni = "C:\\Program Files\\Tilvar\\Tilvar.INI";
-
 TEST(WindowPlace, ComesBackFromItsSectionAndIsWrittenOnlyWhenTheUserMovedTheWindow) {
     Machine m;
     m.addAccount("admin", "S-1-5-21-7-500", true);
-    m.fileStore.files[kIni] = "[Window]\r\nLeft=-4\r\nTop=30\r\nWidth=500\r\nHeight=400\r\nMaximized=1\r\n";
+    m.fileStore.files[kSettingsFile] = "[Window]\r\nLeft=-4\r\nTop=30\r\nWidth=500\r\nHeight=400\r\nMaximized=1\r\n";
     MainWindow& w = m.start();
     EXPECT_EQ(w.placement(), (ui::Placement{-4, 30, 500, 400, true}));
     w.close();
-    EXPECT_EQ(m.fileStore.files.at(kIni), "[Window]\r\nLeft=-4\r\nTop=30\r\nWidth=500\r\nHeight=400\r\nMaximized=1\r\n");
+    EXPECT_EQ(m.fileStore.files.at(kSettingsFile), "[Window]\r\nLeft=-4\r\nTop=30\r\nWidth=500\r\nHeight=400\r\nMaximized=1\r\n");
 
     Machine again;
     again.addAccount("admin", "S-1-5-21-7-500", true);
-    again.fileStore.files[kIni] = "[Setup]\r\nPrompt=1\r\n[Window]\r\nLeft=10\r\nWidth=500\r\n";  // half a place is none
+    again.fileStore.files[kSettingsFile] = "[Setup]\r\nPrompt=1\r\n[Window]\r\nLeft=10\r\nWidth=500\r\n";  // half a place is none
     MainWindow& moved = again.start();
     EXPECT_FALSE(moved.placement());
     moved.userPlaced({100, 50, 600, 420, false});
     moved.close();
-    EXPECT_EQ(again.fileStore.files.at(kIni),
+    EXPECT_EQ(again.fileStore.files.at(kSettingsFile),
               "[Setup]\r\nPrompt=1\r\n[Window]\r\nLeft=100\r\nWidth=600\r\nTop=50\r\nHeight=420\r\nMaximized=0\r\n");
 }
 
