@@ -116,18 +116,21 @@ private:
             table.rows.push_back({Cell::of(report_[i].account), Cell::of(report_[i].title),
                                   Cell::of(report_[i].path), Cell::ofFlag(exists[i])});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
+        if (report_.empty()) messages_.tell(kNothingFound);
         return exitCode();
     }
 
     int save() {
-        done_ = "сохранена";
+        wording_ = &wording::Save;
         const std::unique_ptr<platform::Replacement> file =
             invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
         const SaveSelection selection{invocation_.titles, invocation_.paths,
                                       invocation_.titles.empty() && invocation_.paths.empty()};
         const bool existed = system_.files.fileExists(invocation_.file);
         saveList(access_, context(), chosenAccounts(), selection, *file, report_);
-        return finish(actions::Save, doneCount(report_) ? std::string() : nothingSavedText(invocation_.file, existed));
+        // A dry run writes no file, so it has nothing to say of one.
+        const bool toldOfFile = !doneCount(report_) && !invocation_.dryRun;
+        return finish(actions::Save, toldOfFile ? nothingSavedText(invocation_.file, existed) : std::string());
     }
 
     MergeLimits limits() const {
@@ -138,14 +141,14 @@ private:
         std::vector<std::string> names = accounts_.names();
         if (invocation_.section) names.push_back(*invocation_.section);
         const ListFile file = readListFile(system_.fileStore, invocation_.file, names, system_.rules);
-        done_ = "добавлена или изменена";
+        wording_ = &wording::Restore;
         // With /section every account gets that section as if it were its own.
         restoreList(access_, context(), chosenAccounts(), file, {limits(), invocation_.section}, report_);
         return finish(actions::Restore);
     }
 
     int transfer() {
-        done_ = "добавлена или изменена";
+        wording_ = &wording::Transfer;
         const std::string from = chosenAccount(invocation_.from);
         std::vector<InfobaseEntry> entries;
         {
@@ -165,7 +168,7 @@ private:
         // A title alone names every entry of that title, a path alone every
         // entry at that path; given in pairs they name entries as marked
         // rows do, and the widening options apply.
-        done_ = "удалена";
+        wording_ = &wording::Delete;
         std::vector<InfobaseEntry> selection;
         DeleteWidening widening{settings_.deleteByTitle || invocation_.deleteByTitle,
                                 settings_.deleteByPath || invocation_.deleteByPath};
@@ -185,7 +188,7 @@ private:
     }
 
     int add() {
-        done_ = "добавлена";
+        wording_ = &wording::Add;
         const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
         if (const auto fault = entryFault(entry, accounts_.names())) return refuseArguments(*fault);
         addEntry(access_, context(), chosenAccounts(), entry, report_);
@@ -193,7 +196,7 @@ private:
     }
 
     int change() {
-        done_ = "изменена";
+        wording_ = &wording::Edit;
         // Each account's own entry of that title, at whatever path it has there.
         const EditRequest request{invocation_.titles.front(), std::nullopt, invocation_.newTitle,
                                   invocation_.newPath};
@@ -205,37 +208,48 @@ private:
 
     // Arguments the command cannot carry out as given, with the reason.
     int refuseArguments(const std::string& fault) {
-        done_ = nullptr;
+        wording_ = nullptr;
         messages_.tell(fault);
         return kBadArguments;
     }
 
     // The report of a changing command, then its summary line: the count of
     // entries done, and of those skipped, each row with its reason.
+    // A dry run tells each of them as what would be done.
     int finish(const ActionTexts& action, const std::string& nothingDone = {}) {
+        const bool dry = invocation_.dryRun;
+        const ActionWording& wording = *wording_;
         printRows();
         const std::size_t done = doneCount(report_), skipped = report_.size() - done;
-        std::string summary = done ? reportSentence(action.donePrefix, done)
-                                   : nothingDone.empty() ? std::string(action.nothingText) : nothingDone;
-        if (skipped) summary += "; пропущено: " + std::to_string(skipped) + ", причины в отчете";
-        messages_.tell(invocation_.dryRun ? "Пробный запуск, ничего не изменено. " + summary : summary);
+        std::string summary;
+        if (done)
+            summary = reportSentence(dry ? wording.wouldBePrefix : action.donePrefix, done);
+        else if (!nothingDone.empty())
+            summary = nothingDone;
+        else
+            summary = dry ? wording.nothingWouldBe : action.nothingText;
+        if (skipped)
+            summary += (dry ? "; будет пропущено: " : "; пропущено: ") + std::to_string(skipped) + ", причины в отчете";
+        messages_.tell(dry ? "Пробный запуск, ничего не изменено. " + summary : summary);
         return exitCode();
     }
 
     std::string actionCell(const ReportRow& row) const {
-        if (row.outcome == RowOutcome::Skipped) return "пропущена: " + row.note;
-        return row.note.empty() ? std::string(done_) : done_ + (", " + row.note);
+        const bool dry = invocation_.dryRun;
+        if (row.outcome == RowOutcome::Skipped) return (dry ? "будет пропущена: " : "пропущена: ") + row.note;
+        const std::string done = dry ? wording_->wouldBeDone : wording_->done;
+        return row.note.empty() ? done : done + ", " + row.note;
     }
 
     void printRows() {
-        if (!done_) return;
+        if (!wording_) return;
         ReportTable table{
             {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
         for (const auto& row : report_)
             table.rows.push_back(
                 {Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(actionCell(row))});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
-        done_ = nullptr;
+        wording_ = nullptr;
     }
 
     // Unreachable accounts first, then what was asked for and refused; "nothing
@@ -255,7 +269,7 @@ private:
     ConsoleAccess access_;
     std::optional<DryRunRegistry> dryRun_;
     Report report_;
-    const char* done_ = nullptr;  // what the report's rows say was done, until they are printed
+    const ActionWording* wording_ = nullptr;  // how the report's rows are worded, until they are printed
 };
 
 }  // namespace

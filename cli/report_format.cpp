@@ -120,6 +120,8 @@ std::string asJson(const ReportTable& table) {
 }  // namespace
 
 std::string formatReport(const ReportTable& table, OutputFormat format) {
+    // A header with no rows under it reads as a report of something.
+    if (table.rows.empty() && format != OutputFormat::Json) return {};
     switch (format) {
         case OutputFormat::Csv: return asCsv(table);
         case OutputFormat::Json: return asJson(table);

@@ -58,7 +58,9 @@ fi
 
 start_program tilvar "$exe"
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar within 60 s; see $TILVAR_WORK/tilvar.log"
-sleep 2  # let the list fill and the window paint
+# The list fills after the window shows.
+wait_for "the list to fill" 20 output_is "Всего информационных баз: $(((${#existing[@]} + ${#missing[@]}) / 2)) , помечено: 0" \
+  status_line || die "the list did not fill; see $TILVAR_WORK/tilvar.log"
 shot=$TILVAR_SCREENSHOTS/demo.png
 screenshot "$shot" 2>/dev/null || die "the screenshot failed"
 echo "No display here: Tilvar ran on a private X server; its window is in $shot"

@@ -160,7 +160,8 @@ TEST(CommandLine, AnAccountIsConnectedWithItsRememberedPasswordOrNamedWithWhyNot
                          : "[Passwords]\r\nbuh=" + storeRememberedPassword(m.protection, c.remembered) + "\r\n";
         EXPECT_EQ(m.run({"list", "/users:buh"}), c.exitCode);
         const std::string refusal = *c.refusal ? "Пользователь \"buh\" недоступен: " + std::string(c.refusal) + ".\r\n" : "";
-        EXPECT_EQ(m.console.errors, refusal);
+        // buh has no entries: the list says so in one line.
+        EXPECT_EQ(m.console.errors, refusal + "Ничего не найдено\r\n");
         std::vector<std::string> tried;
         for (const auto& logon : m.processes.logons) tried.push_back(logon.password);
         EXPECT_EQ(tried, c.logons);
@@ -222,7 +223,21 @@ TEST(CommandLine, EditTakesEachAccountsEntryOfTheTitleWhereverItIs) {
     EXPECT_EQ(m.run({"edit", "/users:me", "/title:Склад 2026", "/newpath:D:\\Склад\\"}), kNothingMatched);
 }
 
-TEST(CommandLine, DryRunReportsWhatTheRunWouldAndChangesNothing) {
+// A real run's CSV report with each row's action told as a dry run tells
+// it: "удалена" as "будет удалена".
+std::string wouldBeDone(const std::string& csv) {
+    std::string out;
+    for (std::size_t start = 0, row = 0; start < csv.size(); ++row) {
+        const std::size_t end = csv.find("\r\n", start);
+        std::string line = csv.substr(start, end - start);
+        if (row) line.insert(line.rfind(',') + 1, "будет ");
+        out += line + "\r\n";
+        start = end + 2;
+    }
+    return out;
+}
+
+TEST(CommandLine, DryRunReportsWhatTheRunWouldDoAndChangesNothing) {
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"restore", "C:\\l.ib", "/users:me,buh"},
           std::vector<std::string>{"delete", "/users:*", "/title:Склад"},
@@ -238,15 +253,49 @@ TEST(CommandLine, DryRunReportsWhatTheRunWouldAndChangesNothing) {
             m->entry("buh", "C:\\Склад\\", "Склад");
             m->entry("buh", "D:\\Касса\\", "Касса старая");
         }
-        const int realCode = real.run(arguments);
-        std::vector<std::string> withDryRun = arguments;
+        std::vector<std::string> inCsv = arguments;
+        inCsv.push_back("/format:csv");
+        const int realCode = real.run(inCsv);
+        std::vector<std::string> withDryRun = inCsv;
         withDryRun.push_back("/dry-run");
         const int changesBefore = dry.registry.changes();
         EXPECT_EQ(dry.run(withDryRun), realCode) << arguments[0];
-        EXPECT_EQ(dry.console.output, real.console.output) << arguments[0];
+        EXPECT_EQ(dry.console.output, wouldBeDone(real.console.output)) << arguments[0];
         EXPECT_LT(real.console.output.find("\r\n") + 2, real.console.output.size()) << arguments[0] << ": no rows";
+        // "Удалены сведения об 1 ..." becomes "Будут удалены сведения об 1 ...".
+        const std::string& done = real.console.errors;
+        const std::string& told = dry.console.errors;
+        const std::size_t lastLine = told.rfind("\r\n", told.size() - 3);
+        const std::string summary = told.substr(lastLine == std::string::npos ? 0 : lastLine + 2);
+        EXPECT_TRUE(summary.starts_with("Пробный запуск, ничего не изменено. Будут ")) << told;
+        EXPECT_TRUE(told.ends_with(done.substr(done.rfind(" сведения ")))) << told;
         EXPECT_EQ(dry.registry.changes(), changesBefore) << arguments[0];
         EXPECT_EQ(dry.fileStore.files.count("C:\\new.ib"), 0u) << arguments[0];
+    }
+}
+
+TEST(CommandLine, NothingMatchedIsOneLineAndNoEmptyTable) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string output, errors;
+    };
+    const std::vector<Case> cases = {
+        {{"delete", "/users:me", "/title:Z"}, "", "Ничего не удалено\r\n"},
+        {{"delete", "/users:me", "/title:Z", "/format:csv"}, "", "Ничего не удалено\r\n"},
+        {{"delete", "/users:me", "/title:Z", "/format:json"}, "[]\r\n", "Ничего не удалено\r\n"},
+        {{"delete", "/users:me", "/title:Z", "/dry-run"}, "",
+         "Пробный запуск, ничего не изменено. Ничего не будет удалено\r\n"},
+        {{"edit", "/users:me", "/title:Z", "/newtitle:Y", "/dry-run", "/format:json"}, "[]\r\n",
+         "Пробный запуск, ничего не изменено. Ничего не будет изменено\r\n"},
+        {{"list", "/users:buh"}, "", "Ничего не найдено\r\n"},
+        {{"list", "/users:buh", "/format:json"}, "[]\r\n", "Ничего не найдено\r\n"},
+    };
+    for (const Case& c : cases) {
+        Machine m;
+        m.entry("admin", "D:\\Склад\\", "Склад");
+        EXPECT_EQ(m.run(c.arguments), kNothingMatched) << c.arguments[0] << " " << c.arguments.back();
+        EXPECT_EQ(m.console.output, c.output) << c.arguments[0] << " " << c.arguments.back();
+        EXPECT_EQ(m.console.errors, c.errors) << c.arguments[0] << " " << c.arguments.back();
     }
 }
 

@@ -30,7 +30,12 @@ TEST(ReportFormat, JsonEscapesQuotesBackslashesAndControlsAndKeepsCyrillic) {
               "  {\"account\": \"Ли\", \"title\": \" с пробелом\", \"exists\": null},\r\n"
               "  {\"account\": \"a\\\\b\", \"title\": \"строка\\nвторая\\t\\u0001\", \"exists\": false}\r\n"
               "]\r\n");
+}
+
+TEST(ReportFormat, NoRowsIsAnEmptyArrayInJsonAndNothingElsewhere) {
     EXPECT_EQ(formatReport({sample().columns, {}}, OutputFormat::Json), "[]\r\n");
+    EXPECT_EQ(formatReport({sample().columns, {}}, OutputFormat::Csv), "");
+    EXPECT_EQ(formatReport({sample().columns, {}}, OutputFormat::Table), "");
 }
 
 TEST(ReportFormat, TableAlignsCyrillicByCharactersNotBytes) {

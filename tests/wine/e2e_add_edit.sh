@@ -21,7 +21,7 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
+focus Tilvar
 wait_for "the list to have the focus" 10 focused_class_is Tilvar ListBox
 
 # ---- Add ----
@@ -38,15 +38,7 @@ wait_for "the browse button to have the focus" 10 focused_class_is Tilvar Button
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-panel.png"
 
 key space
-browser=""
-browser_open() {
-  local title
-  for title in "Обзор" "Browse for Folder" "Обзор папок"; do
-    probe wait "$title" 0 >/dev/null 2>&1 && browser=$title && return 0
-  done
-  return 1
-}
-wait_for "the folder browser" 10 browser_open || { probe windows >&2; die "the folder browser did not open"; }
+browser=$(wait_any_window 10 "Обзор" "Browse for Folder" "Обзор папок") || die "the folder browser did not open"
 # The browser fills its tree after it shows.
 wait_for "the browser's prompt" 10 has_line "Выбор каталога" probe texts "$browser" Static
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-browser.png"

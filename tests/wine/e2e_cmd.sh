@@ -41,7 +41,7 @@ fi
 whole=$(reg_export "$infobases")
 tilvar_cmd delete /users:me /title:Склад /title:Зарплата /dry-run
 assert_eq "a dry-run delete ends with 0" 0 "$CODE"
-assert_eq "a dry-run delete reports both rows" 2 "$(grep -c 'удалена' "$out")"
+assert_eq "a dry-run delete reports both rows as to be deleted" 2 "$(grep -c 'будет удалена' "$out")"
 assert_lines "a dry-run delete changes nothing" "$whole" "$(reg_export "$infobases")"
 
 tilvar_cmd delete /users:me -title 'Бухгалтерия, "2026"' /TITLE:Зарплата
@@ -54,7 +54,7 @@ whole=$(reg_export "$infobases")
 tilvar_cmd restore 'C:\lists\all.ib' /dry-run /format:csv
 assert_eq "a dry-run restore ends with 0" 0 "$CODE"
 assert_has_line "a dry-run restore reports the rows in CSV" \
-  "$account,\"Бухгалтерия, \"\"2026\"\"\",C:\\1C\\Бухгалтерия\\,добавлена или изменена" "$(tr -d '\r' <"$out")"
+  "$account,\"Бухгалтерия, \"\"2026\"\"\",C:\\1C\\Бухгалтерия\\,будет добавлена или изменена" "$(tr -d '\r' <"$out")"
 assert_lines "a dry-run restore changes nothing" "$whole" "$(reg_export "$infobases")"
 
 tilvar_cmd restore 'C:\lists\all.ib'
@@ -63,6 +63,8 @@ assert_lines "save, delete and restore give the Titles key back as it was" "$bef
 
 tilvar_cmd restore 'C:\lists\all.ib'
 assert_eq "a second restore has nothing to do: 1" 1 "$CODE"
+assert_eq "and prints no table" "" "$(cat "$out")"
+assert_eq "but one line saying so" "Ничего не было добавлено или изменено" "$(tr -d '\r' <"$err")"
 
 # One list with a shared section, as a logon script of every user would use.
 printf '*Все\r\nE:\\Общая\\\r\nОбщая база\r\n' | iconv -f UTF-8 -t CP1251 >"$(unix_path 'C:\lists\shared.ib')"

@@ -21,39 +21,26 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 0.5
+focus Tilvar
+wait_for "the list to have the focus" 10 focused_class_is Tilvar ListBox
 
 # Rows: Бухгалтерия, Зарплата, Склад. F4 marks the first and moves on, so
 # Зарплата is the current row while another one is marked.
 key F4
-assert_eq "Зарплата is the current row" 1 "$(probe current Tilvar ListBox)"
+assert_soon "Зарплата is the current row" 1 10 probe current Tilvar ListBox
 key Delete
+wait_label "the users panel is the one of Delete" Tilvar "Удаление" 10
 screenshot "$TILVAR_SCREENSHOTS/e2e_delete-users.png"
-assert_has_line "the users panel is the one of Delete" "Удаление" "$(probe texts Tilvar Static)"
 key Return
 
 # The question box is titled as the program and comes on top of it.
-question=""
-for ((i = 0; i < 50; i++)); do
-  question=$(probe texts Tilvar Static 2>/dev/null | grep 'Удалить' || true)
-  [[ -n $question ]] && break
-  sleep 0.2
-done
-screenshot "$TILVAR_SCREENSHOTS/e2e_delete-question.png"
 # "свeдения" is written with a Latin e.
-assert_eq "the question names the current entry" 'Удалить свeдения об информационной базе "Зарплата"?' "$question"
+wait_label "the question names the current entry" Tilvar 'Удалить свeдения об информационной базе "Зарплата"?' 20
+screenshot "$TILVAR_SCREENSHOTS/e2e_delete-question.png"
 key Return
 
-report=""
-for ((i = 0; i < 50; i++)); do
-  report=$(probe texts Tilvar Static 2>/dev/null | grep 'Удалены' || true)
-  [[ -n $report ]] && break
-  sleep 0.2
-done
-sleep 0.5
+wait_label "the report counts the deleted entry" Tilvar "Удалены сведения об 1 информационной базе" 20
 screenshot "$TILVAR_SCREENSHOTS/e2e_delete-report.png"
-assert_eq "the report counts the deleted entry" "Удалены сведения об 1 информационной базе" "$report"
 
 assert_lines "the Titles key lost the value of Зарплата alone" \
   $'C:\\1C\\Бухгалтерия\\\tБухгалтерия\nD:\\Склад\\\tСклад' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
@@ -63,8 +50,7 @@ assert_has_line "the key of Склад keeps its value" "    Вид    REG_SZ   
 assert_ok "reg query still finds the Titles key" wine reg query "$TILVAR_TITLES_KEY"
 
 key Escape
-assert_lines "the list shows the entries left" $'Бухгалтерия\nСклад' "$(probe rows Tilvar ListBox)"
-assert_eq "the status line counts them" "Всего информационных баз: 2 , помечено: 0" \
-  "$(probe text Tilvar msctls_statusbar32)"
+assert_soon "the list shows the entries left" $'Бухгалтерия\nСклад' 10 probe rows Tilvar ListBox
+assert_soon "the status line counts them" "Всего информационных баз: 2 , помечено: 0" 10 status_line
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 tilvar_finish

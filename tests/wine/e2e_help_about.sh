@@ -16,11 +16,6 @@ mkdir -p "$program"
 cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tilvar.rtf" "$program/" || die "no Tilvar.exe and Tilvar.rtf to copy"
 seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
 
-focus() {
-  xdotool search --name "^$1\$" windowfocus --sync 2>/dev/null || true
-  sleep 0.5
-}
-
 # start_tilvar NAME: NAME.exe from the program folder, waited for and focused.
 start_tilvar() {
   start_program "$1" "$program/$1.exe"
@@ -36,11 +31,15 @@ open_help_item() {
   key F10 Right Right Right Return
   (($1 == 2)) && key Down
   key Return
-  wait_window "$2" 10 >/dev/null
+  wait_window "$2" 10 >/dev/null || return 1
+  focus "$2"
 }
 
 # help_text: the help window's text, its paragraphs one a line.
 help_text() { probe text 'Справка' "$richedit" | sed 's/\r$//' | tr '\r' '\n'; }
+
+# help_starts LINE: the help window's text begins with the line.
+help_starts() { [[ $(help_text 2>/dev/null | head -n1) == "$1" ]]; }
 
 # check_help CASE EXPECTED_FIRST_LINE CLOSE_KEY: opens the help, compares its
 # first line, saves a screenshot and closes it with the key.
@@ -49,11 +48,10 @@ check_help() {
     failed "$1: Помощь → Справка opened no window titled Справка"
     return
   fi
-  sleep 1
+  wait_for "$1: the help text" 10 help_starts "$2"
   screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-$1.png"
   HELP_TEXT=$(help_text)
   assert_eq "$1: the help window's first line" "$2" "$(head -n1 <<<"$HELP_TEXT")"
-  focus 'Справка'
   key "$3"
   assert_ok "$1: $3 closes the help window" probe wait-gone 'Справка' 20
 }
@@ -68,24 +66,27 @@ lines=$(wc -l <<<"$HELP_TEXT")
 if open_help_item 2 'Справка'; then
   eval "$(xdotool search --name '^Справка$' getwindowgeometry --shell 2>/dev/null | grep -E '^(X|Y|WIDTH)=')"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 8)) click --repeat 2 --delay 100 1 mousemove 1023 767
-  sleep 1
-  screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-maximised.png"
   # "class<TAB>id<TAB>visible<TAB>left,top,WxH<TAB>text" of the text box and the strip.
-  box=$(probe children 'Справка' | awk -F'\t' -v c="$richedit" 'toupper($1) == c { print $4 }')
-  strip=$(probe children 'Справка' | awk -F'\t' '$1 == "TilvarPanel" { print $4 }')
-  if [[ $box =~ ^0,0,1024x([0-9]+)$ && $strip == "0,${BASH_REMATCH[1]},1024x41" ]]; then
+  help_box() { probe children 'Справка' | awk -F'\t' -v c="$richedit" 'toupper($1) == c { print $4 }'; }
+  help_strip() { probe children 'Справка' | awk -F'\t' '$1 == "TilvarPanel" { print $4 }'; }
+  help_fills_screen() {
+    box=$(help_box) strip=$(help_strip)
+    [[ $box =~ ^0,0,1024x([0-9]+)$ && $strip == "0,${BASH_REMATCH[1]},1024x41" ]]
+  }
+  wait_for "the help window to fill the screen" 10 help_fills_screen
+  screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-maximised.png"
+  if help_fills_screen; then
     pass "maximised: the text fills the screen's width above the 41-pixel button strip"
   else
     failed "maximised: text box at [$box], button strip at [$strip]"
     probe children 'Справка' | cut -c1-60 >&2
   fi
-  focus 'Справка'
   key Return
   assert_ok "maximised: Enter closes the help window" probe wait-gone 'Справка' 20
 fi
 
 if open_help_item 1 'О программе'; then
-  sleep 1
+  wait_for "the About window's version line" 10 has_line 'tilvar@tilvar.example' probe texts 'О программе' Static
   screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-about.png"
   texts=$(probe texts 'О программе' Static)
   version=$(grep '^Версия' <<<"$texts")
@@ -96,7 +97,6 @@ if open_help_item 1 'О программе'; then
   fi
   assert_has_line "about: the site link" 'http://www.tilvar.example' "$texts"
   assert_has_line "about: the mail link" 'tilvar@tilvar.example' "$texts"
-  focus 'О программе'
   key Escape
   assert_ok "about: Esc closes the About window" probe wait-gone 'О программе' 20
 else
@@ -122,7 +122,6 @@ if SOURCE_DATE_EPOCH=1251072000 "$stamp_tool" "$program/Midnight.exe"; then
     screenshot "$TILVAR_SCREENSHOTS/e2e_help_about-midnight.png"
     assert_has_line "midnight: the version line has the date alone" "${version%% от *} от 24.08.2009" \
       "$(probe texts 'О программе' Static)"
-    focus 'О программе'
     key Return
     assert_ok "midnight: Enter closes the About window" probe wait-gone 'О программе' 20
   else

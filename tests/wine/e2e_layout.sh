@@ -12,8 +12,25 @@ xvfb_start
 ink_at_right_edge() {
   local width height left top
   IFS='x+' read -r width height left top <<<"$2"
-  convert "$1" -crop "1x$height+$((left + width - 1))+$top" +repage -colorspace Gray -threshold 50% -negate \
-    -format '%[fx:round(mean*w*h)]' info:
+  ink_in "$1" "1x$height+$((left + width - 1))+$top"
+}
+
+# ink_in SHOT RECT: dark pixels in the rectangle.
+ink_in() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+
+# captions_painted SHOT: takes the shot; both captions show letters on
+# their background (a window not yet painted is black in Xvfb).
+captions_painted() {
+  local n rect ink width height
+  import -window root "$1" || return 1
+  for n in 0 1; do
+    rect=$(probe rect Tilvar Static $n) || return 1
+    IFS='x+' read -r width height _ <<<"$rect"
+    ink=$(ink_in "$1" "$rect")
+    ((ink > 20 && ink < width * height / 2)) || return 1
+  done
 }
 
 for setup in 96 144 96-fallback; do
@@ -30,9 +47,11 @@ for setup in 96 144 96-fallback; do
   start_program "tilvar-$setup" "$TILVAR_WINDOWS_BIN/Tilvar.exe"
   pid=$TILVAR_PID
   wait_window Tilvar 60 >/dev/null || die "$setup: no window titled Tilvar"
-  sleep 1
   shot=$TILVAR_SCREENSHOTS/e2e_layout-$setup.png
-  screenshot "$shot"
+  # A caption not yet painted has no ink to be cut: the shot counts once
+  # both captions show their letters.
+  wait_for "$setup: both captions painted" 20 captions_painted "$shot"
+  note "screenshot: $shot"
 
   assert_eq "$setup: the selector's caption" "Пользователи системы" "$(probe text Tilvar Static 0)"
   assert_eq "$setup: the list's caption" "Информационные базы доступные  выбранному пользователю:" \

@@ -13,10 +13,9 @@ seed_titles "$long" 'Архив' 'C:\1C\Склад\' 'Склад' 'D:\Нет т�
 start_program tilvar "$TILVAR_WINDOWS_BIN/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 1
+focus Tilvar
 
-assert_lines "rows by title" $'Архив\nПропавшая\nСклад' "$(probe rows Tilvar ListBox)"
+assert_soon "rows by title" $'Архив\nПропавшая\nСклад' 10 probe rows Tilvar ListBox
 shortened=$(probe texts Tilvar Static | grep -F 'Архив 2026' || true)
 note "path line: $shortened"
 case $shortened in
@@ -24,20 +23,22 @@ case $shortened in
   *) failed "the path line shows [$shortened]" ;;
 esac
 
-xdotool key F2
-sleep 0.5
-assert_eq "status line after F2" "Всего информационных баз: 3 , помечено: 3" \
-  "$(probe text Tilvar msctls_statusbar32)"
-xdotool key Down
-sleep 0.5
-screenshot "$TILVAR_SCREENSHOTS/e2e_list_view.png"
+key F2
+assert_soon "status line after F2" "Всего информационных баз: 3 , помечено: 3" 10 status_line
+key Down
+wait_for "the missing folder's row to be current" 10 output_is 1 probe current Tilvar ListBox
 
 # Red text pixels: in the missing folder's row (now the selected one) and
 # nowhere in the rows of existing folders.
+shot=$TILVAR_SCREENSHOTS/e2e_list_view.png
 red_in() {
-  convert "$TILVAR_SCREENSHOTS/e2e_list_view.png" -crop "$(probe row-rect Tilvar ListBox 0 "$1")" \
+  convert "$shot" -crop "$(probe row-rect Tilvar ListBox 0 "$1")" \
     -fuzz 30% -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' -format '%[fx:round(mean*w*h)]' info:
 }
+# The shot counts once the selected row is painted.
+selected_row_painted() { import -window root "$shot" && (($(red_in 1) > 20)); }
+wait_for "the missing folder's row painted" 20 selected_row_painted
+note "screenshot: $shot"
 missing=$(red_in 1)
 present="$(red_in 0)+$(red_in 2)"
 note "red pixels: missing row $missing, existing rows $present"

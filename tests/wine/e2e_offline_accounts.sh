@@ -29,9 +29,9 @@ seed_titles 'C:\1C\Своя\' 'Своя база'
 start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
-sleep 1
-assert_lines "the selector lists the default profile after the accounts" "$account"$'\n'"$default_row" \
-  "$(probe rows Tilvar ComboBox)"
+assert_soon "the selector lists the default profile after the accounts" "$account"$'\n'"$default_row" 10 \
+  probe rows Tilvar ComboBox
+wait_for "the running account's list" 10 output_is "Всего информационных баз: 1 , помечено: 0" status_line
 screenshot "$TILVAR_SCREENSHOTS/e2e_offline_accounts-start.png"
 wine reg query "$loaded" >/dev/null 2>&1
 assert_eq "nothing is loaded while the running account is shown" 1 "$?"
@@ -48,21 +48,26 @@ choose_row() {
   x=$((x + 144 + 100))
   y=$((y - 40 + 8))
   xdotool mousemove "$x" "$y" click 1
-  sleep 0.7
+  wait_for "the selector's drop-down" 10 dropped || return 1
   [[ -n ${2:-} ]] && screenshot "$2"
   xdotool mousemove "$x" $((y + 11 + 13 * $1 + 6)) click 1 mousemove 1023 767
-  sleep 1.5
+  wait_for "row $1 of the selector chosen" 10 output_is "$1" probe current Tilvar ComboBox
+  wait_for "the drop-down to close" 10 closed_up
 }
+dropped() { probe windows | grep -qP '\tComboLBox\tvisible\t'; }
+closed_up() { ! dropped; }
+tooltip_shown() { probe windows | grep -qP '\ttooltips_class32\tvisible\t'; }
 
 choose_row 1 "$TILVAR_SCREENSHOTS/e2e_offline_accounts-rows.png"
 assert_eq "the default profile is chosen" 1 "$(probe current Tilvar ComboBox)"
+wait_for "the default profile's list" 20 output_is "Всего информационных баз: 2 , помечено: 0" status_line
 screenshot "$TILVAR_SCREENSHOTS/e2e_offline_accounts-default.png"
 # The selector's tooltip, with the pointer resting on it.
 rect=$(probe row-rect Tilvar ListBox 0 0)
 x=${rect#*+}
 y=${x#*+}
 xdotool mousemove $((${x%+*} + 200)) $((y - 32))
-sleep 2.5
+wait_for "the selector's tooltip" 20 tooltip_shown || failed "no tooltip over the selector"
 screenshot "$TILVAR_SCREENSHOTS/e2e_offline_accounts-tooltip.png"
 xdotool mousemove 1023 767
 assert_eq "its list is read from its hive file, without a prompt" "Всего информационных баз: 2 , помечено: 0" "$(status_line)"
@@ -72,12 +77,12 @@ assert_lines "the hive is loaded under the program's own name while its list is 
   "$(reg_values "$loaded\\Software\\1C\\1Cv7\\7.7\\Titles")"
 
 choose_row 0
-assert_eq "the running account is shown again" "Всего информационных баз: 1 , помечено: 0" "$(status_line)"
+assert_soon "the running account is shown again" "Всего информационных баз: 1 , помечено: 0" 20 status_line
 wine reg query "$loaded" >/dev/null 2>&1
 assert_eq "showing another account unloads the hive" 1 "$?"
 
 choose_row 1
-assert_eq "the default profile is loaded again" "Всего информационных баз: 2 , помечено: 0" "$(status_line)"
+assert_soon "the default profile is loaded again" "Всего информационных баз: 2 , помечено: 0" 20 status_line
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 wine reg query "$loaded" >/dev/null 2>&1
 assert_eq "the end of the program unloads the hive" 1 "$?"

@@ -26,30 +26,20 @@ install_tilvar() {
 # ini_text: the settings file as UTF-8 with Unix line ends.
 ini_text() { iconv -f CP1251 -t UTF-8 "$ini" | sed 's/\r$//'; }
 
-focus_tilvar() {
-  xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-  sleep 0.5
-}
-
 # start_tilvar: starts it and waits for its window; the pid in TILVAR_PID.
 start_tilvar() {
   start_program tilvar "$(unix_path 'C:\Program Files\Tilvar\Tilvar.exe')"
   wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
-  focus_tilvar
+  focus Tilvar
 }
 
 # password_list: the hidden list's text, once it shows; fails when it does not.
 password_list() {
-  local i text
-  for ((i = 0; i < 25; i++)); do
-    text=$(probe text Tilvar "$richedit" 2>/dev/null) && {
-      printf '%s\n' "$text" | sed 's/\r$//' | tr '\r' '\n'
-      return 0
-    }
-    sleep 0.2
-  done
-  return 1
+  wait_for "the password list" 10 list_shown || return 1
+  probe text Tilvar "$richedit" | sed 's/\r$//' | tr '\r' '\n'
 }
+list_shown() { probe text Tilvar "$richedit" >/dev/null 2>&1; }
+list_hidden() { ! list_shown; }
 
 # --- prefix A: store, then read at the next start --------------------------------
 
@@ -85,22 +75,21 @@ else
   failed "prefix A: Ctrl+Alt+Shift+F7 showed no password list"
 fi
 screenshot "$TILVAR_SCREENSHOTS/e2e_passwords-list.png"
+# Enter, then Esc: had Enter hidden the list, Esc would end the program.
 key Return
-list_shown() { password_list >/dev/null; }
-assert_ok "prefix A: Enter leaves the list shown" list_shown
 key Escape
-sleep 0.5
-assert_ok "prefix A: Esc hides the list" test "$(probe text Tilvar "$richedit" 2>/dev/null; echo $?)" = 1
+assert_ok "prefix A: Esc hides the list" wait_for "the list to hide" 10 list_hidden
 tilvar_shown() { probe wait Tilvar 1 >/dev/null; }
-assert_ok "prefix A: and leaves Tilvar running" tilvar_shown
+assert_ok "prefix A: Enter left the list shown, and Esc leaves Tilvar running" tilvar_shown
 
 # --- the setup dialog --------------------------------------------------------------
 
 # open_setup: "Настройка" on the menu bar, by keyboard.
 open_setup() {
-  focus_tilvar
+  focus Tilvar
   key F10 Right Right Return
-  wait_window 'Настройка' 10 >/dev/null
+  wait_window 'Настройка' 10 >/dev/null || return 1
+  focus 'Настройка'
 }
 
 if open_setup; then

@@ -32,34 +32,21 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 0.5
+focus Tilvar
+wait_for "the list to have the focus" 10 focused_class_is Tilvar ListBox
 
 key ctrl+r
+wait_label "the users panel is the one of Restore" Tilvar "Восстановление" 10
 screenshot "$TILVAR_SCREENSHOTS/e2e_restore-users.png"
 key Return
 
-dialog=""
-for ((i = 0; i < 50; i++)); do
-  for title in "Open" "Открыть"; do
-    probe wait "$title" 0 >/dev/null 2>&1 && dialog=$title && break 2
-  done
-  sleep 0.2
-done
-[[ -n $dialog ]] || { probe windows >&2; die "the open dialog did not open"; }
-xdotool type --delay 40 'C:\lists\bases.ib'
+dialog=$(wait_any_window 20 "Open" "Открыть") || die "the open dialog did not open"
+type_text "$dialog" 'C:\lists\bases.ib'
 key Return
 
-report=""
-for ((i = 0; i < 50; i++)); do
-  report=$(probe texts Tilvar Static 2>/dev/null | grep -m1 '^Добавлены' || true)
-  [[ -n $report ]] && break
-  sleep 0.2
-done
-sleep 0.5
+wait_label "the report counts what was added or changed" Tilvar \
+  "Добавлены или изменены сведения о 3 информационных базах" 20
 screenshot "$TILVAR_SCREENSHOTS/e2e_restore-report.png"
-assert_eq "the report counts what was added or changed" \
-  "Добавлены или изменены сведения о 3 информационных базах" "$report"
 
 assert_lines "reg reads the merged Titles key" "$(
   printf '%s\t%s\n' 'C:\1C\ЗП\' 'Зарплата' 'C:\1C\Касса\' 'Касса' 'D:\Склад\' 'Склад главный' \
@@ -74,22 +61,18 @@ settings=$(iconv -f CP1251 -t UTF-8 "$program/Tilvar.INI")
 assert_has_line "the chosen file is remembered" 'FileName=C:\lists\bases.ib' "$(tr -d '\r' <<<"$settings")"
 
 key Escape
-assert_eq "the list shows the restored entries, none marked" "Всего информационных баз: 4 , помечено: 0" \
-  "$(probe text Tilvar msctls_statusbar32)"
+assert_soon "the list shows the restored entries, none marked" "Всего информационных баз: 4 , помечено: 0" 10 status_line
 # A section whose title line was lost: the account's header became the
 # title of the shared section's path, and its entry would retitle Зарплата.
 # The file is refused whole with its line, and nothing changes.
 printf '*\xC2\xF1\xE5\r\nC:\\base1\\\r\n*%s\r\nC:\\1C\\\xC7\xCF\\\r\nOther\r\n' "$account" >"$(unix_path 'C:\lists\bleed.ib')"
 whole=$(reg_export 'HKCU\Software\1C\1Cv7\7.7')
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 0.5
+focus Tilvar
 key ctrl+r
+wait_label "the users panel is the one of Restore again" Tilvar "Восстановление" 10
 key Return
-for ((i = 0; i < 50; i++)); do
-  probe wait "$dialog" 0 >/dev/null 2>&1 && break
-  sleep 0.2
-done
-xdotool type --delay 40 'C:\lists\bleed.ib'
+dialog=$(wait_any_window 20 "Open" "Открыть") || die "the open dialog did not open again"
+type_text "$dialog" 'C:\lists\bleed.ib'
 key Return
 if text=$(probe message Tilvar 20); then
   screenshot "$TILVAR_SCREENSHOTS/e2e_restore-refused.png"

@@ -17,44 +17,26 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-# key X-KEYS...: keys to the window that has Wine's focus.
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 0.5
+focus Tilvar
+wait_for "the list to have the focus" 10 focused_class_is Tilvar ListBox
 
 key F2
-assert_eq "F2 marks every row" "Всего информационных баз: 3 , помечено: 3" \
-  "$(probe text Tilvar msctls_statusbar32)"
+assert_soon "F2 marks every row" "Всего информационных баз: 3 , помечено: 3" 10 status_line
 key ctrl+s
-screenshot "$TILVAR_SCREENSHOTS/e2e_save-users.png"
 # The panel's list is the visible list box that holds exactly the account.
-users=""
-for n in 0 1; do
-  rows=$(probe rows Tilvar ListBox $n 2>/dev/null) || continue
-  [[ $rows == "$account" ]] && users=$rows
-done
-assert_eq "the users panel lists the running account, ticked for the action" "$account" "$users"
+users_listed() { output_is "$account" probe rows Tilvar ListBox 0 || output_is "$account" probe rows Tilvar ListBox 1; }
+wait_for "the users panel" 10 users_listed
+assert_ok "the users panel lists the running account, ticked for the action" users_listed
+screenshot "$TILVAR_SCREENSHOTS/e2e_save-users.png"
 key Return
 
-dialog=""
-for ((i = 0; i < 50; i++)); do
-  for title in "Save As" "Save as" "Сохранить как"; do
-    probe wait "$title" 0 >/dev/null 2>&1 && dialog=$title && break 2
-  done
-  sleep 0.2
-done
-[[ -n $dialog ]] || { probe windows >&2; die "the save dialog did not open"; }
+dialog=$(wait_any_window 20 "Save As" "Save as" "Сохранить как") || die "the save dialog did not open"
 screenshot "$TILVAR_SCREENSHOTS/e2e_save-dialog.png"
-xdotool type --delay 40 'C:\saved\bases.ib'
+type_text "$dialog" 'C:\saved\bases.ib'
 key Return
 
-for ((i = 0; i < 50; i++)); do
-  [[ -f "$(unix_path 'C:\saved\bases.ib')" ]] && break
-  sleep 0.2
-done
-sleep 1
+wait_label "the report counts what was saved" Tilvar "Сохранены сведения о 3 информационных базах" 20
 screenshot "$TILVAR_SCREENSHOTS/e2e_save-report.png"
-assert_has_line "the report counts what was saved" "Сохранены сведения о 3 информационных базах" \
-  "$(probe texts Tilvar Static)"
 
 expected=$(mktemp)
 printf '*%s\r\nC:\\1C\\Бухгалтерия\\\r\nБухгалтерия 2026\r\n\\\\srv\\1c\\ЗП\\\r\nЗарплата\r\nD:\\Склад\\\r\nСклад\r\n' \
@@ -70,7 +52,6 @@ settings=$(iconv -f CP1251 -t UTF-8 "$program/Tilvar.INI")
 assert_has_line "the chosen file is remembered" 'FileName=C:\saved\bases.ib' "$(tr -d '\r' <<<"$settings")"
 
 key Escape
-assert_eq "the marks come back after the run" "Всего информационных баз: 3 , помечено: 3" \
-  "$(probe text Tilvar msctls_statusbar32)"
+assert_soon "the marks come back after the run" "Всего информационных баз: 3 , помечено: 3" 10 status_line
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 tilvar_finish

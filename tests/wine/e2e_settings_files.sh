@@ -18,16 +18,12 @@ unable="Не удалось записать файл настройки $ini_pa
 seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
 
 file_peer() { wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" "$@"; }
-focus_tilvar() {
-  xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-  sleep 0.5
-}
-
 # open_setup: "Настройка" on the menu bar, by keyboard.
 open_setup() {
-  focus_tilvar
+  focus Tilvar
   key F10 Right Right Return
-  wait_window 'Настройка' 10 >/dev/null
+  wait_window 'Настройка' 10 >/dev/null || return 1
+  focus 'Настройка'
 }
 
 # message_then_ok WHAT EXPECTED SHOT [prefix]: a message box shows the text
@@ -80,12 +76,14 @@ printf '[Setup]\r\nReport=0\r\nPrompt=1\r\n[Options]\r\nNoExists=16711680\r\n[Pa
 cp "$original" "$ini"
 wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" hold "$ini_path" >"$TILVAR_WORK/hold.log" 2>&1 &
 holder=$!
-# The first program of a fresh prefix waits for its services: allow a loaded machine a minute.
-for ((i = 0; i < 600; i++)); do
-  grep -q held "$TILVAR_WORK/hold.log" && break
-  sleep 0.1
-done
-grep -q held "$TILVAR_WORK/hold.log" || die "the file peer did not hold $ini_path: $(cat "$TILVAR_WORK/hold.log")"
+# The peer says "held" once it holds the file. The first program of a fresh
+# prefix waits for its services, which a loaded machine makes slow.
+peer_holds() {
+  grep -q held "$TILVAR_WORK/hold.log" && return 0
+  kill -0 "$holder" 2>/dev/null || die "the file peer ended: $(cat "$TILVAR_WORK/hold.log")"
+  return 1
+}
+wait_for "the file peer to hold $ini_path" 180 peer_holds || die "the file peer did not hold $ini_path"
 
 start_program tilvar-held "$program/Tilvar.exe"
 pid=$TILVAR_PID

@@ -24,15 +24,9 @@ start_and_check() {
     sed 's/^/  log: /' "$TILVAR_WORK/tilvar-$case.log" >&2
     return
   fi
-  # The list fills after the window shows; give it a moment to settle.
-  local i
-  for ((i = 0; i < 50; i++)); do
-    [[ $(probe rows Tilvar ListBox 2>/dev/null) == "$rows" ]] && break
-    sleep 0.2
-  done
+  # The list fills after the window shows.
+  assert_soon "$case: infobases sorted by title" "$rows" 10 probe rows Tilvar ListBox
   screenshot "$TILVAR_SCREENSHOTS/e2e_startup-$case.png"
-
-  assert_lines "$case: infobases sorted by title" "$rows" "$(probe rows Tilvar ListBox)"
   assert_eq "$case: status line" "Всего информационных баз: $count , помечено: 0" \
     "$(probe text Tilvar msctls_statusbar32)"
   assert_has_line "$case: path line shows the current entry's folder" "$path" \

@@ -48,34 +48,55 @@ geometry() {
   xwininfo -root -tree | grep -F "\"$1\": (" | head -n1 | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+'
 }
 
-# wait_for NAME SECONDS: until the window is there.
-wait_for() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS <= deadline)); do
-    [[ -n $(geometry "$1") ]] && return 0
-    sleep 0.2
-  done
-  return 1
-}
+window_up() { [[ -n $(geometry "$1") ]]; }
+window_down() { [[ -z $(geometry "$1") ]]; }
+# shown NAME SECONDS, gone NAME SECONDS: until the window is there, or not.
+shown() { wait_for "the window $1" "$2" window_up "$1"; }
+gone() { wait_for "the window $1 to go" "$2" window_down "$1"; }
 
-# wait_gone NAME SECONDS
-wait_gone() {
-  local deadline=$((SECONDS + $2))
-  while ((SECONDS <= deadline)); do
-    [[ -z $(geometry "$1") ]] && return 0
-    sleep 0.2
-  done
-  return 1
-}
-
-# click_at NAME DX DY: a click DX, DY pixels from the window's top left
-# corner; a negative one counts from its right or bottom edge.
-click_at() {
+# window_point NAME DX DY: "X Y" on the screen, DX, DY pixels from the
+# window's top left corner; a negative one counts from its right or bottom edge.
+window_point() {
   local w h x y
   IFS='x+' read -r w h x y <<<"$(geometry "$1")"
   [[ -n $w ]] || return 1
   (($2 < 0)) && x=$((x + w + $2)) || x=$((x + $2))
   (($3 < 0)) && y=$((y + h + $3)) || y=$((y + $3))
+  printf '%s %s\n' "$x" "$y"
+}
+
+# ink_at NAME DX DY WxH [LEVEL]: pixels darker than LEVEL percent (40: text,
+# not a greyed caption) in the part of the window DX, DY from its top left
+# corner (window_point).
+ink_at() {
+  local point
+  point=$(window_point "$1" "$2" "$3") || return 1
+  import -window root -crop "$4+${point/ /+}" +repage png:- 2>/dev/null |
+    convert - -colorspace Gray -threshold "${5:-40}%" -negate -format '%[fx:round(mean*w*h)]' info:
+}
+# painted NAME DX DY WxH [LEVEL]: that part of the window shows text on its
+# background (not yet painted, it is black).
+painted() {
+  local ink size=$4
+  ink=$(ink_at "$@") && ((ink > 10 && ink < ${size%x*} * ${size#*x} / 2))
+}
+# The Next button, right in the bottom strip, enabled: its caption is black.
+next_enabled() { painted "$window" -100 -27 90x24; }
+# window_image NAME: a digest of what the window shows now.
+window_image() {
+  local g
+  g=$(geometry "$1") || return 1
+  import -window root -crop "$g" +repage rgb:- 2>/dev/null | md5sum
+}
+# next_page_after IMAGE: the window shows another page than IMAGE, its Next
+# button enabled.
+next_page_after() { next_enabled && [[ $(window_image "$window") != "$1" ]]; }
+
+# click_at NAME DX DY: a click at that point of the window (window_point).
+click_at() {
+  local x y
+  read -r x y <<<"$(window_point "$1" "$2" "$3")"
+  [[ -n $y ]] || return 1
   xdotool mousemove "$x" "$y" click 1
   xdotool mousemove 1023 767
 }
@@ -86,26 +107,29 @@ click_next() { click_at "$window" -55 -15; }
 # start_tilvar: Tilvar started normally in the desktop; its updater's notice shows.
 start_tilvar() {
   wine explorer /desktop=shell,1024x768 "$(windows_path "$install/Tilvar.exe")" >>"$TILVAR_WORK/desktop.log" 2>&1 &
-  wait_for Tovrik 60 || die "no notice: $(cat "$TILVAR_WORK/desktop.log")"
-  sleep 2
+  shown Tovrik 60 || die "no notice: $(cat "$TILVAR_WORK/desktop.log")"
+  # It slides up onto the taskbar, then its labels take clicks.
+  wait_for "the notice at rest on the taskbar" 30 output_is "250x100+774+648" geometry Tovrik
+  # Translucent, it shows its text grey; the action label blinks, the news one stays.
+  wait_for "the notice's labels" 10 painted Tovrik 140 70 70x20 80 || die "the notice shows no labels"
 }
 
 # take_offer: the notice's Загрузить..., then Продолжить on page 1 runs the
 # download and the extraction up to page 4.
 take_offer() {
   click_at Tovrik 75 80
-  wait_for "$window" 30 || die "the offer was taken, but no updater window came"
-  assert_ok "notice: it goes once the offer is taken" wait_gone Tovrik 15
-  sleep 1
+  shown "$window" 30 || die "the offer was taken, but no updater window came"
+  assert_ok "notice: it goes once the offer is taken" gone Tovrik 15
+  wait_for "page 1's Next button" 20 next_enabled || die "page 1 shows no Next button"
   [[ -n ${1:-} ]] && screenshot "$1"
+  local page1
+  page1=$(window_image "$window")
   click_next
-  local i
-  for ((i = 0; i < 150; i++)); do
-    [[ ! -f $install/Update/Tilvar.zip && -f $install/Update/Tilvar.exe ]] && break
-    sleep 0.2
-  done
-  sleep 1
+  wait_for "the extraction" 30 extracted
+  # Page 4 follows with Next enabled again.
+  wait_for "page 4" 30 next_page_after "$page1" || failed "no page 4 after the extraction"
 }
+extracted() { [[ ! -f $install/Update/Tilvar.zip && -f $install/Update/Tilvar.exe ]]; }
 
 # The program folder's files with their contents and modes.
 folder_state() { (cd "$install" && find . -path ./Update -prune -o -type f -printf '%p %m\n' -exec sha256sum {} \; | sort); }
@@ -118,19 +142,21 @@ before=$(folder_state)
 : >"$UPDATE_LOG"
 start_tilvar
 take_offer
+page4=$(window_image "$window")
 click_next
 # Tilvar 1.0 is asked to close before the copies.
-assert_ok "read-only target: Tilvar 1.0 has closed" wait_gone Tilvar 10
-sleep 2
+assert_ok "read-only target: Tilvar 1.0 has closed" gone Tilvar 10
+wait_for "page 7" 30 next_page_after "$page4" || failed "read-only target: no page after the copies"
 screenshot "$shots-page7-copy.png"
 assert_eq "read-only target: the program folder byte for byte as before" "$before" "$(folder_state)"
 assert_ok "read-only target: the update folder stays with what was extracted" \
   test -f "$install/Update/version.new" -a -f "$install/Update/Tilvar.exe"
 assert_eq "read-only target: no kept copies left" "" "$(find "$install" -maxdepth 1 -name '*.kept*' -o -maxdepth 1 -name '*.tmp')"
 click_next
-assert_ok "page 7: Завершить ends the updater" wait_gone "$window" 15
-sleep 2
-assert_eq "page 7: Tilvar is not started again" "" "$(geometry Tilvar)"
+assert_ok "page 7: Завершить ends the updater" gone "$window" 15
+# The updater starts Tilvar, if it does, before it ends.
+assert_ok "page 7: the updater ends" wait_for "Tovrik.exe to end" 30 not prefix_runs Tovrik.exe
+assert_ok "page 7: Tilvar is not started again" not prefix_runs Tilvar.exe
 chmod u+w "$install/Tilvar.rtf"
 
 # --- the update installed -------------------------------------------------------
@@ -142,12 +168,13 @@ screenshot "$shots-notice.png"
 # The news window over the notice, with the news lines; Esc closes it.
 news='Что нового в версии 1.1'
 click_at Tovrik 175 80
-if wait_for "$news" 15; then
+if shown "$news" 15; then
   pass "news: the window opens under its caption"
-  sleep 1
+  # Painted, it is the foreground window that takes the Esc.
+  wait_for "the news lines" 10 painted "$news" 10 30 200x40
   screenshot "$shots-news.png"
   xdotool key Escape
-  assert_ok "news: Esc closes it" wait_gone "$news" 10
+  assert_ok "news: Esc closes it" gone "$news" 10
 else
   failed "news: no window"
 fi
@@ -158,42 +185,40 @@ assert_ok "extracted: the archive's files in the update folder" \
 assert_ok "extracted: the archive goes" test ! -e "$install/Update/Tilvar.zip"
 screenshot "$shots-page4.png"
 
+page4=$(window_image "$window")
 click_next
 # The installation closes Tilvar 1.0 and copies; page 6 follows.
-for ((i = 0; i < 100; i++)); do
-  [[ ! -d $install/Update ]] && break
-  sleep 0.2
-done
-assert_ok "installed: the update folder is gone" test ! -d "$install/Update"
+assert_ok "installed: the update folder is gone" wait_for "the update folder to go" 30 test ! -d "$install/Update"
 assert_ok "installed: Tilvar.exe is the 1.1 program" cmp -s "$next_bin/Tilvar.exe" "$install/Tilvar.exe"
 assert_eq "installed: the new help file in place of the old" '{\rtf1 1.1}' "$(cat "$install/Tilvar.rtf")"
-assert_ok "installed: Tilvar 1.0 has closed" wait_gone Tilvar 10
-sleep 1
+assert_ok "installed: Tilvar 1.0 has closed" gone Tilvar 10
+wait_for "page 6" 30 next_page_after "$page4" || failed "installed: no page 6"
 screenshot "$shots-page6.png"
 
 click_next
-assert_ok "page 6: Завершить ends the updater" wait_gone "$window" 15
-if wait_for Tilvar 60; then
-  pass "Tilvar 1.1 started from the same folder"
-  sleep 3
-  screenshot "$shots-tilvar-1.1.png"
+assert_ok "page 6: Завершить ends the updater" gone "$window" 15
+map_state() {
+  local id
   id=$(xwininfo -root -tree | grep -F '"Tilvar": (' | head -n1 | awk '{print $1}')
-  assert_eq "Tilvar 1.1: its window is visible though started hidden" IsViewable \
-    "$(xwininfo -id "$id" | sed -n 's/.*Map State: //p')"
+  [[ -n $id ]] && xwininfo -id "$id" | sed -n 's/.*Map State: //p'
+}
+if shown Tilvar 60; then
+  pass "Tilvar 1.1 started from the same folder"
+  assert_soon "Tilvar 1.1: its window is visible though started hidden" IsViewable 20 map_state
+  wait_for "Tilvar 1.1's window painted" 20 painted Tilvar 10 30 200x60
+  screenshot "$shots-tilvar-1.1.png"
 else
   failed "Tilvar 1.1 did not show its window"
 fi
 # At its start Tilvar 1.1 puts Tovrik.new in place and starts that updater,
 # which finds 1.1 installed and ends without a word.
-for ((i = 0; i < 100; i++)); do
-  [[ ! -f $install/Tovrik.new ]] && (($(grep -c 'GET /update/version.new' "$UPDATE_LOG") >= 2)) && break
-  sleep 0.2
-done
+new_updater_asked() { [[ ! -f $install/Tovrik.new ]] && (($(grep -c 'GET /update/version.new' "$UPDATE_LOG") >= 2)); }
+wait_for "the new updater to ask for the version file" 30 new_updater_asked
 assert_ok "next start: Tovrik.new is gone" test ! -e "$install/Tovrik.new"
 assert_ok "next start: Tovrik.exe is the 1.1 updater" cmp -s "$next_bin/Tovrik.exe" "$install/Tovrik.exe"
 assert_eq "next start: the new updater asked for the version file" 2 "$(grep -c 'GET /update/version.new' "$UPDATE_LOG")"
 assert_eq "the archive fetched once" 1 "$(grep -c 'GET /update/Tilvar.zip' "$UPDATE_LOG")"
-sleep 3
+assert_ok "next start: the new updater ends" wait_for "Tovrik.exe to end" 30 not prefix_runs Tovrik.exe
 assert_eq "next start: no offer of what is installed" "" "$(geometry Tovrik)"
 
 tilvar_finish

@@ -28,8 +28,12 @@ window='Обновление утилиты "Tilvar"'
 shots=$TILVAR_SCREENSHOTS/e2e_updater
 
 start_program tilvar "$main_dir/Tilvar.exe"
+tilvar_pid=$TILVAR_PID
 handle=$(wait_window Tilvar 60) || die "Tilvar did not show its window"
 handle=$((handle))
+
+# fetched_more_than BYTES: the archive in the update folder is larger.
+fetched_more_than() { (($(stat -c %s "$update_dir/Tilvar.zip" 2>/dev/null || echo 0) > $1)); }
 
 # rule NAME TEXT: how the server answers NAME (update_server.py).
 rule() { printf '%s\n' "$2" >"$UPDATE_ROOT/$1.rule"; }
@@ -56,12 +60,21 @@ ends_silently() {
   assert_eq "$case: no request for the archive" 0 "$(grep -c 'Tilvar.zip' "$UPDATE_LOG")"
 }
 
+# notice_at_rest: the notice stands on the bottom of the 768-pixel screen.
+notice_at_rest() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$(xwininfo -root -tree | grep -F '"Tovrik": ("tovrik.exe"' | head -n1 |
+    grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | head -n1)"
+  [[ -n $h ]] && ((y + h == 768))
+}
+
 # take_offer CASE: the notice comes up, its action label is clicked and
 # page 1 shows.
 take_offer() {
   updater "$1" "$handle" "$UPDATE_URL"
   wait_window Tovrik 30 >/dev/null || { failed "$1: no notice"; return 1; }
-  sleep 1.5
+  # It slides up to the bottom of the screen, then its labels take clicks.
+  wait_for "$1: the notice at rest" 30 notice_at_rest || failed "$1: the notice did not come to rest"
   [[ -n ${2:-} ]] && screenshot "$shots-$2.png"
   click Tovrik Static 1 || failed "$1: the action label cannot be clicked"
   wait_window "$window" 30 >/dev/null || { failed "$1: no window after the offer was taken"; return 1; }
@@ -107,7 +120,8 @@ if take_offer cancel notice; then
   screenshot "$shots-page1.png"
   click "$window" Button 1
   wait_label "page 2" "$window" "Загрузка..." 10
-  sleep 1.5
+  # Part of the slow archive has come: the progress bar shows it.
+  wait_for "the first blocks of the archive" 30 fetched_more_than $((4 * 65536))
   screenshot "$shots-page2.png"
   click "$window" Button 0
   wait_label "cancel during the transfer: page 7" "$window" "Обновление не выполнено!" 10
@@ -156,7 +170,7 @@ if take_offer whole; then
   assert_eq "whole archive: the update folder removed" no "$([[ -d $update_dir ]] && echo yes || echo no)"
   stop_program "$window" "$UPDATER_PID"
 fi
-stop_program Tilvar "$(probe pid Tilvar)" 20 || true
+assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$tilvar_pid" 20
 rm -rf "$update_dir"
 
 # --- Tilvar starts it in a virtual desktop with a taskbar ---------------------
@@ -169,16 +183,12 @@ printf '[Options]\r\nUpdate=%s\r\n' "$UPDATE_URL" >"$desk/Tilvar.INI"
 : >"$UPDATE_LOG"
 wine explorer /desktop=shell,1024x768 "$desk/Tilvar.exe" >"$TILVAR_WORK/desktop.log" 2>&1 &
 # The desktop's windows are out of the probe's reach; X sees the notice.
-for ((i = 0; i < 150; i++)); do
-  xwininfo -root -tree | grep -q '"Tovrik": ("tovrik.exe"' && break
-  sleep 0.2
-done
+notice_up() { xwininfo -root -tree | grep -q '"Tovrik": ("tovrik.exe"'; }
+notice_geometry() { xwininfo -root -tree | grep '"Tovrik": ("tovrik.exe"' | grep -o '250x100+[0-9]*+[0-9]*'; }
+assert_ok "desktop: the notice is up" wait_for "the notice in the desktop" 30 notice_up
 assert_ok "desktop: Tilvar started the updater, which asked for the version file" \
   grep -q 'GET /update/version.new' "$UPDATE_LOG"
-assert_ok "desktop: the notice is up" xwininfo -root -tree | grep -q '"Tovrik": ("tovrik.exe"'
-sleep 2
+assert_soon "desktop: the notice rests at the right edge, on the taskbar" "250x100+774+648" 30 notice_geometry
 screenshot "$shots-desktop-notice.png"
-geometry=$(xwininfo -root -tree | grep '"Tovrik": ("tovrik.exe"' | grep -o '250x100+[0-9]*+[0-9]*')
-assert_eq "desktop: the notice rests at the right edge, on the taskbar" "250x100+774+648" "$geometry"
 
 tilvar_finish

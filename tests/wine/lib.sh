@@ -137,6 +137,9 @@ wait_for() {
   done
 }
 
+# not COMMAND...: the command fails, for wait_for.
+not() { ! "$@"; }
+
 # output_is EXPECTED COMMAND...: the command's output is EXPECTED (carriage
 # returns dropped), for wait_for.
 output_is() {
@@ -339,13 +342,20 @@ wine_checked() {
   local what=$1 log=$TILVAR_WORK/wine-command.log
   shift
   wine "$@" >"$log" 2>&1 && return 0
-  note "$what failed: $(iconv -f CP866 -t UTF-8 "$log" | tr -d '\r')"
+  note "$what failed (exit $?): $(iconv -f CP866 -t UTF-8 "$log" | tr -d '\r')"
   return 1
 }
 
-# reg_add KEY NAME DATA: a REG_SZ value.
+# reg_add KEY NAME DATA: a REG_SZ value. On a loaded machine `reg add` has
+# been seen to fail without a word; what counts is whether the value is
+# there, read back exactly.
 reg_add() {
-  wine_checked "reg add $1 [$2]=[$3]" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f || exit 1
+  wine_checked "reg add $1 [$2]=[$3]" reg add "$1" /v "$2" /t REG_SZ /d "$3" /f && return 0
+  if reg_values "$1" 2>/dev/null | grep -qxF -- "$2"$'\t'"$3"; then
+    note "the value [$2] is in $1 all the same"
+    return 0
+  fi
+  die "reg add $1 [$2]=[$3] did not store the value"
 }
 
 # reg_delete KEY: the key and everything below it; no error if it is absent.
@@ -422,6 +432,27 @@ wait_window() {
   return 1
 }
 
+# wait_any_window SECONDS TITLE...: prints the title of the first of these
+# windows to show (a system dialog is titled in Wine's language); on
+# time-out prints every window there is and fails.
+wait_any_window() {
+  local seconds=$1
+  shift
+  wait_for "a window titled one of: $*" "$seconds" shown_window "$@" && return 0
+  note "windows present:"
+  probe windows | sed 's/^/  /' >&2
+  return 1
+}
+
+# shown_window TITLE...: prints the first of the titles that has a visible window.
+shown_window() {
+  local title
+  for title; do
+    probe wait "$title" 0 >/dev/null 2>&1 && printf '%s\n' "$title" && return 0
+  done
+  return 1
+}
+
 # wait_exit PID SECONDS: the process has ended within the time; its exit
 # code is then in TILVAR_EXIT_CODE.
 wait_exit() {
@@ -436,6 +467,16 @@ process_ended() {
   # The field after the parenthesised command name.
   state=$(sed 's/.*) //; s/ .*//' "/proc/$1/stat" 2>/dev/null)
   [[ -z $state || $state == Z ]]
+}
+
+# prefix_runs EXE: a process of the program EXE (its file name, as Wine
+# names the process) runs in the current prefix.
+prefix_runs() {
+  local pid
+  for pid in $(pgrep -x -- "$1"); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
 }
 
 # stop_program TITLE PID [SECONDS]: asks the window to close (WM_CLOSE) and
@@ -460,17 +501,23 @@ key() { xdotool key --delay 80 "$@"; }
 # TITLE, in place of its text, and reads it back: xdotool maps a character
 # missing from the keyboard map onto a spare key for the moment of typing
 # it, and a busy program that reads the map late gets another character or
-# none. So a field that does not read TEXT is typed again.
+# none. So a field that does not read TEXT is typed again, more slowly.
 type_text() {
   local title=$1 text=$2 try
   for try in 1 2 3 4 5; do
     key End shift+Home BackSpace
-    xdotool type --delay 60 -- "$text"
+    xdotool type --delay $((60 * try)) -- "$text"
     wait_for "[$text] typed into $title" 5 focused_text_is "$title" "$text" && return 0
     note "typed [$text], the field reads [$(probe focused "$title" | cut -f2-)]; typing again"
   done
   failed "typing [$text] into $title"
   return 1
+}
+
+# focus TITLE: the window gets the keyboard focus, and keys sent next go to it.
+focus() {
+  xdotool search --name "^$1\$" windowfocus --sync >/dev/null 2>&1
+  wait_for "$1 to be the foreground window" 10 probe focused "$1" >/dev/null || failed "$1 takes the focus"
 }
 
 # focused_class_is TITLE CLASS: the focused control of the window is a CLASS.

@@ -14,30 +14,23 @@ wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
 # edit_visible: the password field is on the screen.
 edit_visible() { probe children Tilvar | grep -q $'^Edit\t[0-9]*\tvisible'; }
-for ((i = 0; i < 50; i++)); do edit_visible && break; sleep 0.2; done
-assert_ok "the prompt shows for the account whose hive is not loaded" edit_visible
-sleep 0.5
+assert_ok "the prompt shows for the account whose hive is not loaded" wait_for "the prompt" 20 edit_visible
+wait_label "the prompt names the account on a line of its own" Tilvar "buh" 10
 screenshot "$TILVAR_SCREENSHOTS/password_prompt.png"
-assert_has_line "the prompt names the account on a line of its own" "buh" \
-  "$(probe texts Tilvar Static | tr -d '\r')"
 assert_lines "the buttons" $'ОК\nОтмена' "$(probe texts Tilvar Button)"
 
-xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 0.5
+focus Tilvar
+wait_for "the password field to have the focus" 10 focused_class_is Tilvar Edit
 key Return
+# Typed after the Enter, the password lands in the field only if the prompt
+# is still up.
+type_text Tilvar secret
 assert_ok "Enter with an empty field leaves the prompt up" edit_visible
-
-xdotool type --delay 40 secret
-sleep 0.5
 screenshot "$TILVAR_SCREENSHOTS/password_prompt-typed.png"
 key Return
 screenshot "$TILVAR_SCREENSHOTS/password_prompt-connecting.png"
-for ((i = 0; i < 50; i++)); do
-  [[ $(probe rows Tilvar ListBox 2>/dev/null) == 'Касса' ]] && break
-  sleep 0.2
-done
-assert_eq "the connected account's list shows" 'Касса' "$(probe rows Tilvar ListBox)"
-assert_eq "status line" "Всего информационных баз: 1 , помечено: 0" "$(probe text Tilvar msctls_statusbar32)"
+assert_soon "the connected account's list shows" 'Касса' 20 probe rows Tilvar ListBox
+assert_soon "status line" "Всего информационных баз: 1 , помечено: 0" 10 status_line
 assert_ok "the prompt is gone" test "$(edit_visible && echo up)" = ""
 screenshot "$TILVAR_SCREENSHOTS/password_prompt-connected.png"
 

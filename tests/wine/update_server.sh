@@ -13,11 +13,8 @@ update_server_start() {
     >"$TILVAR_WORK/server.log" 2>&1 &
   UPDATE_SERVER_PID=$!
   echo "xvfb $UPDATE_SERVER_PID" >>"$TILVAR_LEFTOVERS"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -s $port_file ]] && break
-    sleep 0.1
-  done
-  [[ -s $port_file ]] || die "the update server did not start: $(cat "$TILVAR_WORK/server.log")"
+  # The server writes its port once it listens.
+  wait_for "the update server's port" 30 test -s "$port_file" ||
+    die "the update server did not start: $(cat "$TILVAR_WORK/server.log")"
   UPDATE_URL=http://127.0.0.1:$(cat "$port_file")/update
 }

@@ -16,7 +16,6 @@ wait_label "page 4 after the extraction" "$window" "Подтверждение �
 screenshot "$shots-page4.png"
 click "$window" Button 1
 wait_label "page 5 while installing" "$window" "Выполнение установки..." 10
-sleep 1
 screenshot "$shots-page5.png"
 wait_label "page 6 once installed" "$window" "Обновление завершено" 20
 screenshot "$shots-page6.png"

@@ -8,7 +8,7 @@
 //   probe current TITLE CLASS [N]     index of its current row, -1 for none
 //   probe focused TITLE               class, a tab and the text of the control
 //                                     that has the keyboard focus in the
-//                                     window's thread
+//                                     window, which is the foreground one
 //   probe checks TITLE                "1" or "0", a tab and the caption of
 //                                     each visible check box
 //   probe message TITLE SECONDS       text of the message box titled TITLE,
@@ -274,6 +274,11 @@ int cmdText(const Args& args) {
 HWND requireFocused(const Args& args) {
     HWND top = requireTop(args.at(1));
     if (!top) return nullptr;
+    // Keys go to the foreground window alone.
+    if (GetForegroundWindow() != top) {
+        fail(L"\"" + args.at(1) + L"\" is not the foreground window");
+        return nullptr;
+    }
     GUITHREADINFO info{sizeof(GUITHREADINFO)};
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) {
         fail(L"no control has the focus in \"" + args.at(1) + L"\"");
