@@ -85,6 +85,7 @@ SettingsValues SettingsFile::readAtStartUp() const {
 }
 
 bool SettingsFile::write(const std::string& section, const std::string& key, const std::string& value) {
+    std::string reason = "значение не может быть записано в этот файл без искажений.";
     try {
         platform::IniText text(store_.read(path_).value_or(std::string()));
         if (text.set(section, key, value)) {
@@ -93,11 +94,16 @@ bool SettingsFile::write(const std::string& section, const std::string& key, con
             replacement->commit();
             return true;
         }
-    } catch (const platform::PlatformError&) {
-        // Told below, in the same words as a value the file cannot hold.
+    } catch (const platform::PlatformError& error) {
+        reason = error.what();
     }
-    failures_.cannotWrite("Unable to write to " + path_);
+    failures_.cannotWrite(writeFailureText(path_, reason));
     return false;
+}
+
+std::string writeFailureText(const std::string& path, const std::string& reason) {
+    return "Не удалось записать файл настройки " + path + ": " + reason +
+           "\r\nИзменение действует только до завершения программы.";
 }
 
 Settings readSettings(const SettingsValues& values) {

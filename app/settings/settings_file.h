@@ -35,7 +35,7 @@ public:
     // At start-up the file was there but could not be read, in the
     // platform's words; every setting keeps its default.
     virtual void cannotRead(const std::string& why) = 0;
-    // "Unable to write to <path>": a key was not written.
+    // A key was not written: writeFailureText.
     virtual void cannotWrite(const std::string& text) = 0;
 };
 
@@ -56,8 +56,8 @@ public:
     // as cannotRead, and every setting keeps its default.
     SettingsValues readAtStartUp() const;
 
-    // Writes one key. When the file cannot be written, "Unable to write to
-    // <path>" is told as cannotWrite, the old file stays whole, and false is returned. A
+    // Writes one key. When the file cannot be written, writeFailureText is
+    // told as cannotWrite, the old file stays whole, and false is returned. A
     // file that cannot be read is not written either: its keys would be
     // lost. Nor is a name or value that would not read back as it was: a
     // character the file's encoding lacks, or a break inside the line.
@@ -68,6 +68,10 @@ private:
     SettingsFailures& failures_;
     std::string path_;
 };
+
+// What a key not written is told as: the file, the system's reason (or why
+// the value cannot be held), and that the change lasts only for this run.
+std::string writeFailureText(const std::string& path, const std::string& reason);
 
 // Every setting, in the order the program reads them at start-up.
 Settings readSettings(const SettingsValues& values);

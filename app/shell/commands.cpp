@@ -1,96 +1,121 @@
 #include "commands.h"
 
 #include <algorithm>
-#include <array>
+
+#include "app/shell/about_window.h"
+#include "app/shell/action_flows.h"
+#include "app/shell/help_window.h"
+#include "app/shell/main_window.h"
 
 namespace tilvar {
 
 namespace {
 
-using ui::key::F2, ui::key::F3, ui::key::F4, ui::key::F5, ui::key::F6, ui::key::F7, ui::key::F8;
-
-constexpr std::array kCommands = {
-    CommandInfo{Command::Exit, "Выход", "", 0, false},
-    CommandInfo{Command::Save, "Сохранение", "Ctrl+S", 'S', true},
-    CommandInfo{Command::Restore, "Восстановление", "Ctrl+R", 'R', true},
-    CommandInfo{Command::Transfer, "Передача", "Ctrl+P", 'P', true},
-    CommandInfo{Command::Delete, "Удаление", "Ctrl+D", 'D', true},
-    CommandInfo{Command::Add, "Добавление", "Ctrl+A", 'A', true},
-    CommandInfo{Command::Edit, "Изменение", "Ctrl+E", 'E', true},
-    CommandInfo{Command::Setup, "Настройка", "", 0, false},
-    CommandInfo{Command::About, "О программе", "", 0, false},
-    CommandInfo{Command::Help, "Справка", "", 0, false},
-    CommandInfo{Command::MarkAll, "Пометка всех", "F2", F2, false},
-    CommandInfo{Command::MarkNone, "Снятие всех", "F3", F3, false},
-    CommandInfo{Command::MarkCurrent, "Пометка текущей", "F4", F4, false},
-    CommandInfo{Command::InvertMarks, "Инверсия пометок", "F5", F5, false},
-    CommandInfo{Command::MarkToEnd, "Пометка до конца", "F6", F6, false},
-    CommandInfo{Command::MarkToStart, "Пометка до начала", "F7", F7, false},
-    CommandInfo{Command::MarkMissing, "Пометка не существующих", "F8", F8, false},
-    CommandInfo{Command::TickAll, "Пометка всех", "F2", F2, false},
-    CommandInfo{Command::TickNone, "Снятие всех", "F3", F3, false},
-    CommandInfo{Command::TickCurrent, "Пометка текущего", "F4", F4, false},
-    CommandInfo{Command::InvertTicks, "Инверсия пометок", "F5", F5, false},
-    CommandInfo{Command::TickToEnd, "Пометка до конца", "F6", F6, false},
-    CommandInfo{Command::TickToStart, "Пометка до начала", "F7", F7, false},
-};
+constexpr Shortcut ctrl(int key, const char* text) { return {key, true, false, false, text}; }
+constexpr Shortcut plain(int key, const char* text) { return {key, false, false, false, text}; }
 
 }  // namespace
 
-const CommandInfo& commandInfo(Command command) {
-    return *std::find_if(kCommands.begin(), kCommands.end(), [&](const CommandInfo& info) { return info.id == command; });
+const std::vector<CommandRow>& commandTable() {
+    using ui::key::F1, ui::key::F2, ui::key::F3, ui::key::F4, ui::key::F5, ui::key::F6, ui::key::F7,
+        ui::key::F8;
+    using W = MainWindow;
+    constexpr auto menu = Scope::Menu, list = Scope::InfobaseList, users = Scope::UsersPanel,
+                   window = Scope::Window;
+    constexpr const char* file = "&Файл";
+    constexpr const char* actions = "&Действия";
+    constexpr const char* help = "&Помощь";
+    static const std::vector<CommandRow> table = {
+        {Command::Exit, "&Выход", {}, menu, file, [](W& w) { w.closeRequest(); }},
+        {Command::Save, "&Сохранение...", ctrl('S', "Ctrl+S"), menu, actions, [](W& w) { w.runAction(saveMarked); }},
+        {Command::Restore, "&Восстановление...", ctrl('R', "Ctrl+R"), menu, actions,
+         [](W& w) { w.runAction(restoreFromFile); }},
+        {Command::Transfer, "&Передача...", ctrl('P', "Ctrl+P"), menu, actions,
+         [](W& w) { w.runAction(transferMarked); }},
+        {Command::Delete, "&Удаление...", ctrl('D', "Ctrl+D"), menu, actions, [](W& w) { w.runAction(deleteMarked); }},
+        {Command::Add, "&Добавление...", ctrl('A', "Ctrl+A"), menu, actions, [](W& w) { w.runAction(addTyped); }},
+        {Command::Edit, "&Изменение...", ctrl('E', "Ctrl+E"), menu, actions, [](W& w) { w.runAction(editCurrent); }},
+        {Command::Setup, "&Настройка...", {}, menu, nullptr, [](W& w) { w.editSettings(); }},
+        {Command::About, "&О программе", {}, menu, help, [](W& w) { showAbout(w, w.services_); }},
+        {Command::Help, "&Справка", plain(F1, "F1"), menu, help, [](W& w) { showHelp(w, w.services_); }},
+
+        {Command::MarkAll, "Пометка &всех", plain(F2, "F2"), list, nullptr, [](W& w) { w.markInfobases(Marking::All); }},
+        {Command::MarkNone, "&Снятие всех", plain(F3, "F3"), list, nullptr, [](W& w) { w.markInfobases(Marking::None); }},
+        {Command::MarkCurrent, "Пометка &текущей", plain(F4, "F4"), list, nullptr, [](W& w) { w.markCurrent(); }},
+        {Command::InvertMarks, "&Инверсия пометок", plain(F5, "F5"), list, nullptr,
+         [](W& w) { w.markInfobases(Marking::Invert); }},
+        {Command::MarkToEnd, "Пометка до &конца", plain(F6, "F6"), list, nullptr,
+         [](W& w) { w.markInfobases(Marking::ToEnd); }},
+        {Command::MarkToStart, "Пометка до &начала", plain(F7, "F7"), list, nullptr,
+         [](W& w) { w.markInfobases(Marking::ToStart); }},
+        {Command::MarkMissing, "&Пометка не существующих", plain(F8, "F8"), list, nullptr,
+         [](W& w) { w.markMissing(); }},
+        {Command::MarkCurrentAndNext, nullptr, plain(ui::key::Enter, "Enter"), list, nullptr,
+         [](W& w) { w.markCurrent(); }},
+        {Command::DeleteCurrent, nullptr, plain(ui::key::Delete, "Del"), list, nullptr,
+         [](W& w) { w.runAction(deleteCurrent); }},
+
+        {Command::TickAll, "Пометка &всех", plain(F2, "F2"), users, nullptr, [](W& w) { w.usersPanel.mark(Marking::All); }},
+        {Command::TickNone, "&Снятие всех", plain(F3, "F3"), users, nullptr,
+         [](W& w) { w.usersPanel.mark(Marking::None); }},
+        {Command::TickCurrent, "Пометка &текущего", plain(F4, "F4"), users, nullptr,
+         [](W& w) { w.usersPanel.mark(Marking::Current); }},
+        {Command::InvertTicks, "&Инверсия пометок", plain(F5, "F5"), users, nullptr,
+         [](W& w) { w.usersPanel.mark(Marking::Invert); }},
+        {Command::TickToEnd, "Пометка до &конца", plain(F6, "F6"), users, nullptr,
+         [](W& w) { w.usersPanel.mark(Marking::ToEnd); }},
+        {Command::TickToStart, "Пометка до &начала", plain(F7, "F7"), users, nullptr,
+         [](W& w) { w.usersPanel.mark(Marking::ToStart); }},
+
+        {Command::ShowPasswords, nullptr, {F7, true, true, true, "Ctrl+Alt+Shift+F7"}, window, nullptr,
+         [](W& w) { w.showPasswordList(); }},
+    };
+    return table;
 }
 
-const std::vector<Command>& infobaseListCommands() {
-    static const std::vector<Command> commands = {Command::MarkAll,     Command::MarkNone,  Command::MarkCurrent,
-                                                  Command::InvertMarks, Command::MarkToEnd, Command::MarkToStart,
-                                                  Command::MarkMissing};
-    return commands;
+const CommandRow& commandRow(Command command) {
+    const auto& table = commandTable();
+    return *std::find_if(table.begin(), table.end(), [&](const CommandRow& row) { return row.id == command; });
 }
 
-const std::vector<Command>& usersPanelCommands() {
-    static const std::vector<Command> commands = {Command::TickAll,     Command::TickNone,  Command::TickCurrent,
-                                                  Command::InvertTicks, Command::TickToEnd, Command::TickToStart};
-    return commands;
-}
-
-std::optional<Command> commandForKey(const std::vector<Command>& scope, const ui::KeyEvent& event) {
-    if (event.ctrl || event.alt || event.shift) return std::nullopt;
-    for (Command command : scope)
-        if (commandInfo(command).key == event.key) return command;
+std::optional<Command> commandForKey(Scope scope, const ui::KeyEvent& event) {
+    for (const CommandRow& row : commandTable()) {
+        const Shortcut& key = row.shortcut;
+        if (row.scope == scope && key.key != 0 && key.key == event.key && key.ctrl == event.ctrl &&
+            key.alt == event.alt && key.shift == event.shift)
+            return row.id;
+    }
     return std::nullopt;
 }
 
-std::optional<Marking> markingOf(Command command) {
-    switch (command) {
-        case Command::MarkAll: case Command::TickAll: return Marking::All;
-        case Command::MarkNone: case Command::TickNone: return Marking::None;
-        case Command::MarkCurrent: case Command::TickCurrent: return Marking::Current;
-        case Command::InvertMarks: case Command::InvertTicks: return Marking::Invert;
-        case Command::MarkToEnd: case Command::TickToEnd: return Marking::ToEnd;
-        case Command::MarkToStart: case Command::TickToStart: return Marking::ToStart;
-        default: return std::nullopt;
+std::vector<ui::MenuItem> menuItems(Scope scope, const std::function<void(Command)>& run) {
+    std::vector<ui::MenuItem> items;
+    for (const CommandRow& row : commandTable()) {
+        if (row.scope != scope || !row.caption) continue;
+        ui::MenuItem item;
+        item.command = static_cast<int>(row.id);
+        item.caption = row.caption;
+        item.shortcut = row.shortcut.text;
+        // Only the main menu's shortcuts act through the menu; a list's keys
+        // reach it through its own key handler.
+        if (scope == Scope::Menu) {
+            item.key = row.shortcut.key;
+            item.ctrl = row.shortcut.ctrl;
+        }
+        item.onClick = [run, id = row.id] { run(id); };
+        if (!row.submenu) {
+            items.push_back(std::move(item));
+            continue;
+        }
+        auto holder = std::find_if(items.begin(), items.end(),
+                                   [&](const ui::MenuItem& held) { return held.caption == row.submenu; });
+        if (holder == items.end()) {
+            items.emplace_back().caption = row.submenu;
+            holder = std::prev(items.end());
+        }
+        holder->items.push_back(std::move(item));
     }
-}
-
-ui::MenuItem menuItem(Command command, std::function<void()> handler) {
-    const CommandInfo& info = commandInfo(command);
-    ui::MenuItem item;
-    item.command = static_cast<int>(command);
-    item.caption = info.caption;
-    item.shortcut = info.shortcut;
-    item.key = info.key;
-    item.ctrl = info.ctrl;
-    item.enabled = static_cast<bool>(handler);
-    item.onClick = std::move(handler);
-    return item;
-}
-
-ui::MenuItem submenu(const char* caption, std::vector<ui::MenuItem> items) {
-    ui::MenuItem item;
-    item.caption = caption;
-    item.items = std::move(items);
-    return item;
+    return items;
 }
 
 }  // namespace tilvar

@@ -3,48 +3,61 @@
 #include <optional>
 #include <vector>
 
-#include "app/shell/marking.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/menu.h"
 
 namespace tilvar {
 
-// Every command of the main window: its menu items, its context menus and
-// its keys are all made from one table.
+class MainWindow;
+
+// Every command of the main window. Its menus, its context menus and its
+// keys are all made from one table (commandTable), whose rows also say
+// what each command does.
 enum class Command {
     Exit = 1,
     Save, Restore, Transfer, Delete, Add, Edit,
     Setup, About, Help,
-    // The infobase list's marks.
+    // The infobase list's marks, and its two keys that are in no menu.
     MarkAll, MarkNone, MarkCurrent, InvertMarks, MarkToEnd, MarkToStart, MarkMissing,
+    MarkCurrentAndNext, DeleteCurrent,
     // The users panel's ticks.
     TickAll, TickNone, TickCurrent, InvertTicks, TickToEnd, TickToStart,
+    // Keys of the whole window.
+    ShowPasswords,
 };
 
-struct CommandInfo {
+// Where a command is offered: the main menu (its shortcut acts anywhere in
+// the window), a list's context menu and keys while that list has the
+// focus, or a key of the whole window that is in no menu.
+enum class Scope { Menu, InfobaseList, UsersPanel, Window };
+
+struct Shortcut {
+    int key = 0;  // 0 for none
+    bool ctrl = false, alt = false, shift = false;
+    const char* text = "";  // as shown beside the caption
+};
+
+struct CommandRow {
     Command id;
+    // As the menu shows it: "&" before the access key, "..." when the
+    // command asks something first; null for a key with no menu item.
     const char* caption;
-    const char* shortcut;  // as shown beside the caption; "" for none
-    int key;               // 0 for none
-    bool ctrl;
+    Shortcut shortcut;
+    Scope scope;
+    // The main menu's submenu that holds the item, null for an item of the
+    // menu bar itself (or of a context menu).
+    const char* submenu;
+    void (*handler)(MainWindow&);
 };
 
-const CommandInfo& commandInfo(Command command);
+const std::vector<CommandRow>& commandTable();
+const CommandRow& commandRow(Command command);
 
-// The commands of each list's context menu, in menu order.
-const std::vector<Command>& infobaseListCommands();
-const std::vector<Command>& usersPanelCommands();
+// The command of the scope whose shortcut the key is, modifiers and all.
+std::optional<Command> commandForKey(Scope scope, const ui::KeyEvent& event);
 
-// The command of the scope whose key was pressed. A list's keys act only
-// without Ctrl, Alt or Shift: Ctrl+Alt+Shift+F7, for one, means something
-// else.
-std::optional<Command> commandForKey(const std::vector<Command>& scope, const ui::KeyEvent& event);
-
-// The marking a list command stands for.
-std::optional<Marking> markingOf(Command command);
-
-// A menu item of the command: enabled when it has a handler.
-ui::MenuItem menuItem(Command command, std::function<void()> handler);
-ui::MenuItem submenu(const char* caption, std::vector<ui::MenuItem> items);
+// The menu items of the scope in table order, each running `run` with its
+// command; for the main menu, gathered under their submenus.
+std::vector<ui::MenuItem> menuItems(Scope scope, const std::function<void(Command)>& run);
 
 }  // namespace tilvar

@@ -43,6 +43,7 @@ void EntryPanel::open(const std::string& headingText, const std::optional<Infoba
     bringToFront();
     show();
     titleField.setFocus();
+    titleField.selectAll();  // typing replaces the title
 }
 
 void EntryPanel::accept() {

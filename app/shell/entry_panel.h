@@ -31,7 +31,8 @@ public:
     ui::Button cancelButton;
 
     // Shows the panel under the heading with the fields filled from the
-    // current entry (emptied without one), the title field focused.
+    // current entry (emptied without one), the title field focused with its
+    // text selected.
     void open(const std::string& headingText, const std::optional<InfobaseEntry>& current);
     // Closed with both fields filled and something changed.
     bool accepted() const { return accepted_; }

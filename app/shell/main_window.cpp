@@ -1,16 +1,16 @@
 #include "main_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/accounts/account_root.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
-#include "app/shell/about_window.h"
-#include "app/shell/action_flows.h"
-#include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
+#include "app/shell/window_place.h"
 #include "platform/error.h"
+#include "platform/ui/edit.h"
 #include "platform/scope_exit.h"
 #include "app/accounts/profile_holders.h"
 
@@ -18,8 +18,15 @@ namespace tilvar {
 
 namespace {
 
+// The window's smallest client size; what stretches with it grows by the
+// difference.
 constexpr int kClientWidth = 353;
 constexpr int kClientHeight = 264;
+constexpr ui::Rect kAccountSelector{144, 0, 209, 19};
+constexpr ui::Rect kInfobaseList{0, 40, 353, 177};
+constexpr ui::Rect kPathPanel{0, 228, 353, 17};
+constexpr ui::Rect kStatusLine{0, 245, 353, 19};
+constexpr ui::Rect kReportPanel{40, 40, 281, 201};
 
 // Accounts whose hive is opened from its file: a user who logs on meanwhile
 // gets a temporary profile, so they stand apart.
@@ -44,16 +51,16 @@ const char* const kInfobaseListHint =
 }  // namespace
 
 MainWindow::MainWindow(Services& services)
-    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{false, 5}),
+    : ui::Form("Tilvar", kClientWidth, kClientHeight, ui::FormStyle{.border = 5, .resizable = true, .firstSizeIsSmallest = true}),
       accountSelectorCaption(*this, nullptr, {0, 0, 121, 13}, "Пользователи системы"),
-      accountSelector(*this, nullptr, {144, 0, 209, 19}, 13),
+      accountSelector(*this, nullptr, kAccountSelector, 13),
       infobaseListCaption(*this, nullptr, {0, 24, 326, 13}, "Информационные базы доступные  выбранному пользователю:"),
-      infobaseList(*this, nullptr, {0, 40, 353, 177}, 16),
-      pathPanel(*this, nullptr, {0, 228, 353, 17}, ui::PanelStyle{false, false}, true),
-      pathLine(*this, &pathPanel, {0, 0, 353, 17}, {}, ui::LabelStyle{.verticalCenter = true}),
-      statusLine(*this, {0, 245, 353, 19}),
+      infobaseList(*this, nullptr, kInfobaseList, 16),
+      pathPanel(*this, nullptr, kPathPanel, ui::PanelStyle{false, false}, true),
+      pathLine(*this, &pathPanel, {0, 0, kPathPanel.width, kPathPanel.height}, {}, ui::LabelStyle{.verticalCenter = true}),
+      statusLine(*this, kStatusLine),
       entryPanel(*this, {8, 48, 340, 154}, services.dialogs, services.files),
-      reportPanel(*this, {40, 40, 281, 201}),
+      reportPanel(*this, kReportPanel, services.clipboard),
       usersPanel(*this, {48, 40, 256, 172}, services.dialogs),
       passwordPrompt(*this),
       connectNotice(*this),
@@ -68,6 +75,9 @@ MainWindow::MainWindow(Services& services)
       actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
                      settings_, settingsFile_, saveListDialog, openListDialog} {
     setBoundary(services_.loop, services_.dialogs);
+    for (ui::Control* panel : std::initializer_list<ui::Control*>{&entryPanel, &usersPanel, &passwordPrompt,
+                                                                   &connectNotice, &passwordList})
+        centeredPanels_.push_back({panel, panel->bounds()});
     overlays_ = {
         {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
         {&usersPanel, [this] { usersPanel.accept(); }},
@@ -83,6 +93,7 @@ MainWindow::MainWindow(Services& services)
     usersPanel.connect = [this](int account) { connectAccount(accountSelector.rowText(account), false); };
 
     onShow = [this] { shown(); };
+    onResize = [this](int width, int height) { layOut(width, height); };
     onClick = [this] { hideOverlays(); };
     onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };
     onCloseRequest = [this] { closeRequest(); };
@@ -106,7 +117,9 @@ MainWindow::MainWindow(Services& services)
     infobaseList.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
         drawInfobaseRow(row, canvas, rect);
     };
-    infobaseList.onKeyDown = [this](ui::KeyEvent& event) { infobaseListKeyDown(event); };
+    infobaseList.onKeyDown = [this](ui::KeyEvent& event) { executeKey(Scope::InfobaseList, event); };
+    infobaseList.onHover = [this](int row) { refreshListHint(row); };
+    usersPanel.accountList.onKeyDown = [this](ui::KeyEvent& event) { executeKey(Scope::UsersPanel, event); };
 
     dispatch([this] { start(); });
 }
@@ -116,55 +129,23 @@ MainWindow::~MainWindow() = default;
 // ---- Commands ------------------------------------------------------------------
 
 void MainWindow::buildMenus() {
+    const auto run = [this](Command command) { execute(command); };
+    menu.items = menuItems(Scope::Menu, run);
+    infobaseMenu.items = menuItems(Scope::InfobaseList, run);
+    usersPanel.contextMenu.items = menuItems(Scope::UsersPanel, run);
+}
+
+void MainWindow::execute(Command command) {
+    const CommandRow& row = commandRow(command);
     // A menu command hides the overlay panels first, which ends any wait.
-    const auto fromMenu = [this](Command command) {
-        std::function<void()> handler = handlerOf(command);
-        if (handler)
-            handler = [this, handler] {
-                hideOverlays();
-                handler();
-            };
-        return menuItem(command, std::move(handler));
-    };
-    menu.items = {
-        submenu("Файл", {fromMenu(Command::Exit)}),
-        submenu("Действия", {fromMenu(Command::Save), fromMenu(Command::Restore), fromMenu(Command::Transfer),
-                             fromMenu(Command::Delete), fromMenu(Command::Add), fromMenu(Command::Edit)}),
-        fromMenu(Command::Setup),
-        submenu("Помощь", {fromMenu(Command::About), fromMenu(Command::Help)}),
-    };
-    for (Command command : infobaseListCommands()) infobaseMenu.items.push_back(menuItem(command, handlerOf(command)));
+    if (row.scope == Scope::Menu) hideOverlays();
+    row.handler(*this);
 }
 
-std::function<void()> MainWindow::handlerOf(Command command) {
-    switch (command) {
-        case Command::Exit: return [this] { closeRequest(); };
-        case Command::Save: return [this] { runAction(saveMarked); };
-        case Command::Restore: return [this] { runAction(restoreFromFile); };
-        case Command::Transfer: return [this] { runAction(transferMarked); };
-        case Command::Delete: return [this] { runAction(deleteMarked); };
-        case Command::Add: return [this] { runAction(addTyped); };
-        case Command::Edit: return [this] { runAction(editCurrent); };
-        case Command::Setup: return [this] { editSettings(); };
-        case Command::About: return [this] { showAbout(*this, services_); };
-        case Command::Help: return [this] { showHelp(*this, services_); };
-        default:
-            if (markingOf(command) || command == Command::MarkMissing) return [this, command] { run(command); };
-            return {};
-    }
-}
-
-void MainWindow::run(Command command) {
-    if (command == Command::MarkMissing) {
-        markMissing();
-    } else if (command == Command::MarkCurrent) {
-        markCurrent();
-    } else if (const std::optional<Marking> marking = markingOf(command)) {
-        applyMarking(infobaseList, *marking);
-        takeMarks();
-        updateStatusLine();
-    } else if (const std::function<void()> handler = handlerOf(command)) {
-        handler();
+void MainWindow::executeKey(Scope scope, ui::KeyEvent& event) {
+    if (const std::optional<Command> command = commandForKey(scope, event)) {
+        event.consumed = true;
+        execute(*command);
     }
 }
 
@@ -172,6 +153,9 @@ void MainWindow::runAction(void (*action)(ActionHost&, const WindowActionContext
     const platform::ScopeExit endOfRun([this] {
         runningAction_ = nullptr;
         setEnabled(true);
+        // Keys and clicks that came while the run worked are dropped: an
+        // Esc meant to wait would otherwise end the program now.
+        services_.loop.discardInput();
     });
     try {
         action(*this, actionContext_);
@@ -190,6 +174,7 @@ void MainWindow::start() {
     currentDomain_ = services_.accounts.currentUserDomain();
     const SettingsValues stored = settingsFile_.readAtStartUp();
     settings_ = readSettings(stored);
+    if (const std::optional<ui::Placement> place = readWindowPlace(stored)) setPlacement(*place);
 
     saveListDialog = {settings_.listFolder, settings_.listFileName, "*.ib|*.ib", "ibs"};
     openListDialog = saveListDialog;
@@ -211,6 +196,8 @@ void MainWindow::start() {
 }
 
 void MainWindow::shown() {
+    // Kept at the end only when the user moved the window from here.
+    shownPlace_ = placement();
     infobaseList.setFocus();
     startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
                  services_.toolkit.windowHandle(*this), settings_.updateAddress);
@@ -223,6 +210,23 @@ void MainWindow::hideOverlays() {
     folderWaitCancelled_ = true;
 }
 
+void MainWindow::layOut(int width, int height) {
+    const int wider = std::max(width, kClientWidth) - kClientWidth;
+    const int taller = std::max(height, kClientHeight) - kClientHeight;
+    const auto grown = [](ui::Rect rect, int left, int top, int width, int height) {
+        return ui::Rect{rect.left + left, rect.top + top, rect.width + width, rect.height + height};
+    };
+    accountSelector.setBounds(grown(kAccountSelector, 0, 0, wider, 0));
+    infobaseList.setBounds(grown(kInfobaseList, 0, 0, wider, taller));
+    pathPanel.setBounds(grown(kPathPanel, 0, taller, wider, 0));
+    pathLine.setBounds({0, 0, kPathPanel.width + wider, kPathPanel.height});
+    statusLine.setBounds(grown(kStatusLine, 0, taller, wider, 0));
+    reportPanel.place(grown(kReportPanel, 0, 0, wider, taller));
+    // The panels that ask stay their size, in the middle of the list.
+    for (const auto& [panel, bounds] : centeredPanels_) panel->setBounds(grown(bounds, wider / 2, taller / 2, 0, 0));
+    refreshPathLine();
+}
+
 const MainWindow::Overlay* MainWindow::visibleOverlay() const {
     for (const auto& overlay : overlays_)
         if (overlay.panel->visible()) return &overlay;
@@ -230,6 +234,13 @@ const MainWindow::Overlay* MainWindow::visibleOverlay() const {
 }
 
 void MainWindow::keyDown(ui::KeyEvent& event) {
+    // In a text field Ctrl+A is the field's own: it selects the text.
+    if (auto* field = dynamic_cast<ui::Edit*>(focused());
+        field && event.key == 'A' && event.ctrl && !event.alt && !event.shift) {
+        event.consumed = true;
+        field->selectAll();
+        return;
+    }
     if (event.key == ui::key::Enter) {
         if (const Overlay* overlay = visibleOverlay()) {
             event.consumed = true;
@@ -246,7 +257,7 @@ void MainWindow::keyDown(ui::KeyEvent& event) {
         else
             close();
     }
-    if (event.key == ui::key::F7 && event.ctrl && event.alt && event.shift) showPasswordList();
+    if (!event.consumed) executeKey(Scope::Window, event);
 }
 
 void MainWindow::closeRequest() {
@@ -260,6 +271,7 @@ void MainWindow::closeRequest() {
 }
 
 void MainWindow::destroyed() {
+    if (placement() && placement() != shownPlace_) writeWindowPlace(settingsFile_, *placement());
     shown_.clear();
     showRows();
     shownLease_ = HiveLease();
@@ -408,30 +420,37 @@ void MainWindow::refreshPathLine() {
     const int row = infobaseList.current();
     if (row < 0 || row >= shown_.count()) {
         pathLine.setText({});
+        pathLine.setHint({});
         return;
     }
-    pathLine.setText(shortenPath(shown_.paths()[static_cast<std::size_t>(row)], pathLine.bounds().width,
-                                 [this](std::string_view text) { return pathLine.textWidth(text); }));
+    const std::string& path = shown_.paths()[static_cast<std::size_t>(row)];
+    std::string shown = shortenPath(path, pathLine.bounds().width,
+                                    [this](std::string_view text) { return pathLine.textWidth(text); });
+    // A path cut to fit is shown whole in the tooltip.
+    pathLine.setHint(shown == path ? std::string() : path);
+    pathLine.setText(std::move(shown));
 }
 
 void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
+    rowTextWidth_ = rect.width;
     const bool missing = !folders_.exists(shown_.paths().at(static_cast<std::size_t>(row)));
     ui::drawRow(canvas, rect, infobaseList.rowText(row),
                 missing ? std::optional<ui::Color>(settings_.missingFolderColor) : std::nullopt);
 }
 
-void MainWindow::infobaseListKeyDown(ui::KeyEvent& event) {
-    if (event.ctrl || event.alt || event.shift) return;
-    if (event.key == ui::key::Enter) {
-        markCurrent();
-    } else if (event.key == ui::key::Delete) {
-        runAction(deleteCurrent);
-    } else if (const auto command = commandForKey(infobaseListCommands(), event)) {
-        run(*command);
-    } else {
-        return;
-    }
-    event.consumed = true;
+void MainWindow::refreshListHint(int row) {
+    // Over a title cut by the list's width, the tooltip shows it whole.
+    std::string hint = kInfobaseListHint;
+    if (row >= 0 && row < infobaseList.count() && rowTextWidth_ > 0 &&
+        infobaseList.textWidth(infobaseList.rowText(row)) > rowTextWidth_)
+        hint = infobaseList.rowText(row);
+    if (hint != infobaseList.hint()) infobaseList.setHint(std::move(hint));
+}
+
+void MainWindow::markInfobases(Marking marking) {
+    applyMarking(infobaseList, marking);
+    takeMarks();
+    updateStatusLine();
 }
 
 void MainWindow::markCurrent() {
@@ -542,8 +561,22 @@ void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
 void MainWindow::showReport(const ActionTexts& action, const Report& report) {
     if (!settings_.showReport) return;
     reportPanel.fill(action, report);
+    // The report has the window to itself: the lists and the menu wait, the
+    // rest of the window takes the mouse again for its OK and scroll bars.
+    const auto hold = [this](bool held) {
+        accountSelector.setEnabled(!held);
+        infobaseList.setEnabled(!held);
+        for (const CommandRow& row : commandTable())
+            if (row.scope == Scope::Menu) menu.setEnabled(static_cast<int>(row.id), !held);
+    };
+    hold(true);
+    const platform::ScopeExit release([&] { hold(false); });
+    // Nothing done while the action worked may dismiss the report unseen.
+    services_.loop.discardInput();
+    setEnabled(true);
     reportPanel.bringToFront();
     reportPanel.show();
+    reportPanel.rows.setFocus();
     services_.loop.waitUntil([this] { return !reportPanel.visible(); });
 }
 

@@ -73,7 +73,7 @@ public:
 
     // Runs a command of the window's command table, as its menu item,
     // context menu item or key would.
-    void run(Command command);
+    void execute(Command command);
 
     // Makes the account's hive reachable when needed and, when asked, shows
     // its list.
@@ -93,6 +93,8 @@ public:
     void showReport(const ActionTexts& action, const Report& report) override;
 
 private:
+    friend const std::vector<CommandRow>& commandTable();  // its rows call the handlers below
+
     struct Overlay {
         ui::Panel* panel;
         std::function<void()> onEnter;  // what Enter does while it is shown
@@ -100,9 +102,13 @@ private:
 
     void start();
     void buildMenus();
-    std::function<void()> handlerOf(Command command);
+    // Runs the scope's command whose key it is, and consumes the key.
+    void executeKey(Scope scope, ui::KeyEvent& event);
     void shown();
     void hideOverlays();
+    // Places the controls for a client area of that size (never below the
+    // smallest).
+    void layOut(int width, int height);
     void keyDown(ui::KeyEvent& event);
     void closeRequest();
     void destroyed();
@@ -111,7 +117,8 @@ private:
     void accountSelectorKeyDown(ui::KeyEvent& event);
     void currentRowChanged();
     void drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
-    void infobaseListKeyDown(ui::KeyEvent& event);
+    void refreshListHint(int row);
+    void markInfobases(Marking marking);
     // The list control mirrors the shown list: its rows, its ticks, and the
     // ticks the user set taken back.
     void showRows();
@@ -155,6 +162,9 @@ private:
     const ActionTexts* runningAction_ = nullptr;
     bool waitingForFolders_ = false, folderWaitCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them
+    std::vector<std::pair<ui::Control*, ui::Rect>> centeredPanels_;  // with their bounds in the smallest window
+    int rowTextWidth_ = 0;  // of the list's rows, as last drawn
+    std::optional<ui::Placement> shownPlace_;  // where the window stood when it was shown
     bool startingUp_ = false;
     std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
 };

@@ -29,15 +29,12 @@ UsersPanel::UsersPanel(ui::Form& form, ui::Rect bounds, ui::Dialogs& dialogs)
       dialogs_(dialogs) {
     accountList.setHint(kUsersHint);
     accountList.popupMenu = &contextMenu;
-    for (Command command : usersPanelCommands())
-        contextMenu.items.push_back(menuItem(command, [this, command] { run(command); }));
     okButton.onClick = [this] { accept(); };
     cancelButton.onClick = [this] { hide(); };
     accountList.onClickCheck = [this] { tickChanged(); };
     accountList.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
         drawRow(row, canvas, rect);
     };
-    accountList.onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };
 }
 
 void UsersPanel::open(const ActionTexts& action, const std::vector<std::string>& accounts, int shown) {
@@ -75,13 +72,11 @@ void UsersPanel::accept() {
     if (!accepted_) dialogs_.message(kNoUserChosen);
 }
 
-void UsersPanel::run(Command command) {
-    const std::optional<Marking> marking = markingOf(command);
-    if (!marking) return;
+void UsersPanel::mark(Marking marking) {
     // Turning the current row's tick on reaches its account first.
     const int row = accountList.current();
-    if (*marking == Marking::Current && row >= 0) connectRow(row);
-    applyMarking(accountList, *marking, [this](int r) { return rowReachable(r); });
+    if (marking == Marking::Current && row >= 0) connectRow(row);
+    applyMarking(accountList, marking, [this](int r) { return rowReachable(r); });
 }
 
 void UsersPanel::tickChanged() {
@@ -95,18 +90,6 @@ void UsersPanel::tickChanged() {
 void UsersPanel::drawRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
     ui::drawRow(canvas, rect, accountList.rowText(row),
                 rowReachable(row) ? std::nullopt : std::optional<ui::Color>(unreachableColor));
-}
-
-void UsersPanel::keyDown(ui::KeyEvent& event) {
-    if (event.ctrl || event.alt || event.shift) return;
-    if (event.key == ui::key::Enter) {
-        accept();
-    } else if (const auto command = commandForKey(usersPanelCommands(), event)) {
-        run(*command);
-    } else {
-        return;
-    }
-    event.consumed = true;
 }
 
 }  // namespace tilvar

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "app/actions/action_texts.h"
-#include "app/shell/commands.h"
+#include "app/shell/marking.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/check_list.h"
 #include "platform/ui/color.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/form.h"
-#include "platform/ui/keys.h"
 #include "platform/ui/label.h"
 #include "platform/ui/menu.h"
 #include "platform/ui/panel.h"
@@ -30,7 +29,7 @@ public:
     ui::CheckList accountList;
     ui::Button okButton;
     ui::Button cancelButton;
-    ui::Menu contextMenu;
+    ui::Menu contextMenu;  // filled by the window from its command table
 
     // What the panel asks of the window, by position in the account list.
     std::function<bool(int account)> reachable;
@@ -46,10 +45,10 @@ public:
     std::vector<int> tickedAccounts() const;
 
     void accept();
-    void run(Command command);
+    // The ticks as the marking command says; only reachable accounts get one.
+    void mark(Marking marking);
     void tickChanged();
     void drawRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
-    void keyDown(ui::KeyEvent& event);
 
 private:
     bool rowReachable(int row) const { return reachable(accountOfRow_.at(static_cast<std::size_t>(row))); }

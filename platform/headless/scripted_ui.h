@@ -28,13 +28,15 @@ public:
     void then(std::function<void()> step) { steps_.push_back(std::move(step)); }
     bool scriptDone() const { return steps_.empty(); }
     int pendingPaints() const { return paints_; }
+    int inputDiscards() const { return discards_; }
 
     void waitUntil(const std::function<bool()>& done) override;
     void processPending() override { ++paints_; }
+    void discardInput() override { ++discards_; }
 
 private:
     std::deque<std::function<void()>> steps_;
-    int paints_ = 0;
+    int paints_ = 0, discards_ = 0;
 };
 
 // Message boxes and file dialogs answered from the script.

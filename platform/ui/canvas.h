@@ -15,7 +15,8 @@ public:
     virtual void setTextColor(Color color) = 0;
     // Fills the rectangle with the background the control set for the row.
     virtual void fillBackground(const Rect& rect) = 0;
-    // One line at the top left of the rectangle, cut at its right edge.
+    // One line at the top left of the rectangle; a text too long for it
+    // ends with "..." at its right edge.
     virtual void drawLine(const Rect& rect, std::string_view text) = 0;
 };
 

@@ -16,6 +16,8 @@ public:
     // Empties the field so that a password does not linger: the text is
     // overwritten in place, in the native field too, before it goes.
     void wipe();
+    // Selects the whole text, so that what is typed next replaces it.
+    void selectAll() { notify(Aspect::Current); }
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct FormStyle {
     // is what the system's frame leaves at the window's DPI, and onResize
     // tells it once the window is made.
     bool outerSize = false;
+    bool firstSizeIsSmallest = false;  // resizable, never below the size it is made at
+};
+
+// Where a window stands on the screen, in screen pixels: its outer
+// rectangle when it is not maximised, and whether it is.
+struct Placement {
+    int left = 0, top = 0, width = 0, height = 0;
+    bool maximized = false;
+    bool operator==(const Placement&) const = default;
 };
 
 class Form {
@@ -64,6 +74,11 @@ public:
     void moveTo(int left, int top);
     int left() const { return left_; }
     int top() const { return top_; }
+    // Where the window stands, as the native side last told; nothing until
+    // it is shown. Set before the window is made, it is where the window
+    // comes up, moved and shrunk as needed to stand whole on the screen.
+    const std::optional<Placement>& placement() const { return placement_; }
+    void setPlacement(const Placement& placement) { placement_ = placement; }
     const std::vector<Timer*>& timers() const { return timers_; }
 
     // Key preview: every key reaches this before the focused control.
@@ -83,6 +98,7 @@ public:
     void userResized(int width, int height) {
         if (onResize) dispatch([&] { onResize(width, height); });
     }
+    void userPlaced(const Placement& placement) { placement_ = placement; }
     void userCloseRequest();
     void userFocusChanged(Control* control);
 
@@ -112,6 +128,7 @@ private:
     bool enabled_ = true, closed_ = false, shown_ = false, busy_ = false;
     bool visible_;
     int left_ = 0, top_ = 0;
+    std::optional<Placement> placement_;
     Peer* peer_ = nullptr;
     Loop* loop_ = nullptr;
     Dialogs* dialogs_ = nullptr;

@@ -23,6 +23,10 @@ void ListControl::drawItem(int row, Canvas& canvas, const Rect& rect, bool selec
     if (onDrawItem) form().dispatch([&] { onDrawItem(row, canvas, rect, selected); });
 }
 
+void ListControl::userHover(int row) {
+    if (onHover) form().dispatch([&] { onHover(row); });
+}
+
 void ListControl::setCurrent(int row) {
     if (row < -1 || row >= count()) row = -1;
     current_ = row;

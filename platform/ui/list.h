@@ -23,6 +23,9 @@ public:
     int current() const { return current_; }
     void setCurrent(int row);
     std::function<void(int row, Canvas&, const Rect&, bool selected)> onDrawItem;
+    // The mouse pointer came over a row (-1: over no row).
+    std::function<void(int row)> onHover;
+    void userHover(int row);
     // Paints one row through the owner's handler, as the form's event.
     void drawItem(int row, Canvas& canvas, const Rect& rect, bool selected);
 

@@ -14,8 +14,12 @@ public:
     virtual ~Loop() = default;
     // Returns when `done` holds; throws Closing when a close request came.
     virtual void waitUntil(const std::function<bool()>& done) = 0;
-    // Lets pending painting happen once (before a blocking call).
+    // Lets pending painting and posted work happen once (before a blocking
+    // call); keys and clicks stay queued.
     virtual void processPending() = 0;
+    // Drops the keys and clicks queued meanwhile: what the user did while a
+    // routine worked without waiting was meant for the window as it was.
+    virtual void discardInput() = 0;
 
     // True while some handler waits (in a panel wait or a modal box).
     bool waiting() const { return depth_ > 0; }

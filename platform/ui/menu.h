@@ -12,7 +12,7 @@ class Form;
 
 struct MenuItem {
     int command = 0;       // the program's command id, 0 for none
-    std::string caption;   // "Сохранение"; "-" for a separator
+    std::string caption;   // "&Сохранение...", '&' before the access key; "-" for a separator
     std::string shortcut;  // shown beside the caption, "Ctrl+S"
     int key = 0;           // the shortcut's key, 0 for none
     bool ctrl = false;

@@ -72,7 +72,7 @@ public:
         const OpenClipboardScope open(owner_);
         if (!EmptyClipboard()) throw systemError(GetLastError());
         unicode.handTo(CF_UNICODETEXT);
-        if (richText_) rich.handTo(richText_);
+        if (richText_ && !rtf.empty()) rich.handTo(richText_);
     }
 
 private:

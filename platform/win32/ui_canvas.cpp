@@ -28,7 +28,7 @@ void DcCanvas::drawLine(const ui::Rect& rect, std::string_view text) {
     RECT physical = scale_.rect(rect);
     const std::wstring wide = widen(text);
     DrawTextW(dc_, wide.c_str(), static_cast<int>(wide.size()), &physical,
-              DT_SINGLELINE | DT_NOPREFIX | DT_TOP | DT_LEFT);
+              DT_SINGLELINE | DT_NOPREFIX | DT_TOP | DT_LEFT | DT_END_ELLIPSIS);
 }
 
 void drawListRow(const DRAWITEMSTRUCT& item, const RECT& area, ui::ListControl& list,

@@ -67,9 +67,11 @@ private:
 
     ui::CheckList& list_;
     ThemeHandle theme_;
+    int hovered_ = -1;  // the row under the pointer, as last told
 };
 
 void CheckListPeer::loadRows() {
+    hovered_ = -1;  // another row may stand under the pointer now
     send(WM_SETREDRAW, FALSE);
     send(LB_RESETCONTENT);
     std::size_t bytes = 0;
@@ -155,6 +157,15 @@ LRESULT CheckListPeer::message(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CHAR:
             if (wParam == L' ') return 0;  // Space ticks; it is no type-ahead letter
             break;
+        case WM_MOUSEMOVE: {
+            const auto hit = static_cast<DWORD>(send(LB_ITEMFROMPOINT, 0, lParam));
+            const int row = HIWORD(hit) == 0 && LOWORD(hit) < list_.count() ? LOWORD(hit) : -1;
+            if (row != hovered_) {
+                hovered_ = row;
+                list_.userHover(row);
+            }
+            break;
+        }
         case WM_THEMECHANGED:
             openTheme();
             break;

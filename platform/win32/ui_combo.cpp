@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/text.h"
 #include "platform/ui/color_box.h"
 #include "platform/ui/combo.h"
@@ -10,6 +12,7 @@ namespace platform::win32::peers {
 namespace {
 
 constexpr int kVisibleRows = 10;  // rows the drop-down shows at once
+constexpr int kRowMargins = 8;    // logical pixels beside a row's text, both sides together
 constexpr int kSwatchColorRowHeight = 16;
 constexpr int kSwatchInset = 2;
 
@@ -31,20 +34,20 @@ public:
     void command(WORD code) override {
         switch (code) {
             case CBN_DROPDOWN:
-                cancelled_ = false;
+                cancelled_ = escaped_ = false;
                 droppedDown();
                 break;
             case CBN_SELENDCANCEL:
-                // Esc, or a click elsewhere: the list closes next, and the
-                // row chosen before stays chosen.
+                // Esc, or a click elsewhere (on the field itself, say): the
+                // list closes next, and the row chosen before stays chosen.
                 cancelled_ = true;
                 break;
             case CBN_CLOSEUP:
-                if (cancelled_)
-                    send(CB_SETCURSEL, chosen());
-                else
-                    choose(currentRow());
-                cancelled_ = false;
+                // Only Esc gives the list up unread; any other close-up is
+                // a choice, of the same row when nothing was picked.
+                if (cancelled_) send(CB_SETCURSEL, chosen());
+                if (!escaped_) choose(cancelled_ ? chosen() : currentRow());
+                cancelled_ = escaped_ = false;
                 break;
             case CBN_SELCHANGE:
                 // The wheel or a cursor key on the closed field: no close-up follows.
@@ -67,6 +70,7 @@ protected:
 
     LRESULT message(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_CHAR) return 0;  // no typing ahead: the widget decides the row
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE && send(CB_GETDROPPEDSTATE)) escaped_ = true;
         return callDefault(message, wParam, lParam);
     }
 
@@ -84,6 +88,7 @@ private:
 
     const int rowHeight_;
     bool cancelled_ = false;  // the open list was given up
+    bool escaped_ = false;    // by Esc
 };
 
 class ComboBoxPeer final : public DropDownPeer {
@@ -95,6 +100,11 @@ public:
 
     void drawItem(const DRAWITEMSTRUCT& item) override {
         drawListRow(item, item.rcItem, combo_, scale(), font());
+    }
+
+    void rescale() override {
+        DropDownPeer::rescale();
+        if (control()) fitDropDown();
     }
 
 protected:
@@ -120,6 +130,16 @@ private:
         send(CB_SETCURSEL, combo_.current());
         send(WM_SETREDRAW, TRUE);
         InvalidateRect(hwnd(), nullptr, TRUE);
+        fitDropDown();
+    }
+
+    // The drop-down is as wide as its longest row (never narrower than the
+    // field), so that no row is cut.
+    void fitDropDown() {
+        int widest = 0;
+        for (int row = 0; row < combo_.count(); ++row) widest = std::max(widest, textExtent(combo_.rowText(row)));
+        const int bar = combo_.count() > kVisibleRows ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+        send(CB_SETDROPPEDWIDTH, widest + scale().px(kRowMargins) + bar + 2 * GetSystemMetrics(SM_CXBORDER));
     }
 
     ui::ComboBox& combo_;

@@ -223,6 +223,10 @@ public:
     }
 
 protected:
+    void updateOwn(ui::Aspect aspect, int) override {
+        if (aspect == ui::Aspect::Current) SendMessageW(hwnd(), EM_SETSEL, 0, -1);
+    }
+
     // Setting the same text again would only move the caret.
     void applyText() override {
         std::wstring wanted = widen(edit_.text());

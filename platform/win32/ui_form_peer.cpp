@@ -218,6 +218,7 @@ void FormPeer::build() {
     form_->attach(this);
     fitClientArea();
     if (form_->style.notice) place();
+    else if (form_->placement()) applyPlacement(*form_->placement());
     else centre();
     if (!form_->enabled()) EnableWindow(window, FALSE);
 }
@@ -228,11 +229,13 @@ void FormPeer::show() {
         UpdateWindow(hwnd());
         return;
     }
-    ShowWindow(hwnd(), SW_SHOWNORMAL);
+    const bool maximized = form_->placement() && form_->placement()->maximized;
+    const int mode = maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    ShowWindow(hwnd(), mode);
     // The first ShowWindow of a process may follow the starter's show mode instead.
-    if (IsIconic(hwnd()) || IsZoomed(hwnd()) || !IsWindowVisible(hwnd()))
-        ShowWindow(hwnd(), SW_SHOWNORMAL);
+    if (IsIconic(hwnd()) || IsZoomed(hwnd()) != maximized || !IsWindowVisible(hwnd())) ShowWindow(hwnd(), mode);
     UpdateWindow(hwnd());
+    reportPlacement();
 }
 
 void FormPeer::leave() {
@@ -324,6 +327,7 @@ RECT FormPeer::placement(const ui::Control& control, int extraHeight) const {
 
 void FormPeer::fitClientArea() {
     constexpr UINT flags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    fitted_ = true;
     if (outerSize_) {
         // The client follows from the frame; WM_SIZE tells the form.
         SetWindowPos(hwnd(), nullptr, 0, 0, scale_.px(clientWidth_), scale_.px(clientHeight_), flags);
@@ -348,6 +352,35 @@ void FormPeer::fitClientArea() {
     GetClientRect(hwnd(), &got);
     const int dx = client.cx - got.right, dy = client.cy - got.bottom;
     if (dx || dy) SetWindowPos(hwnd(), nullptr, 0, 0, outer.cx + dx, outer.cy + dy, flags);
+    if (form_ && form_->style.firstSizeIsSmallest && smallest_.cx == 0) smallest_ = {outer.cx + dx, outer.cy + dy};
+}
+
+void FormPeer::applyPlacement(const ui::Placement& placement) {
+    RECT wanted{placement.left, placement.top, placement.left + placement.width, placement.top + placement.height};
+    MONITORINFO monitor{sizeof(MONITORINFO)};
+    GetMonitorInfoW(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& area = monitor.rcWork;
+    const auto fit = [](LONG start, LONG size, LONG least, LONG from, LONG to, LONG& placedStart, LONG& placedSize) {
+        placedSize = std::min(std::max(size, least), to - from);
+        placedStart = std::clamp(start, from, std::max(from, to - placedSize));
+    };
+    LONG left = 0, top = 0, width = 0, height = 0;
+    fit(placement.left, placement.width, smallest_.cx, area.left, area.right, left, width);
+    fit(placement.top, placement.height, smallest_.cy, area.top, area.bottom, top, height);
+    SetWindowPos(hwnd(), nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FormPeer::reportPlacement() {
+    if (!form_ || form_->style.notice || !IsWindowVisible(hwnd()) || IsIconic(hwnd())) return;
+    ui::Placement placement = form_->placement().value_or(ui::Placement{});
+    placement.maximized = IsZoomed(hwnd()) != FALSE;
+    // A maximised window keeps the rectangle it is restored to.
+    if (!placement.maximized) {
+        RECT window{};
+        GetWindowRect(hwnd(), &window);
+        placement = {window.left, window.top, window.right - window.left, window.bottom - window.top, false};
+    }
+    form_->userPlaced(placement);
 }
 
 void FormPeer::centre() {
@@ -488,9 +521,17 @@ LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             if (form_ && form_->style.notice) return MA_NOACTIVATE;
             break;
         case WM_SIZE:
-            if (form_ && (form_->style.resizable || form_->style.outerSize) && wParam != SIZE_MINIMIZED)
+            if (form_ && (form_->style.resizable || form_->style.outerSize) && wParam != SIZE_MINIMIZED && fitted_) {
                 form_->userResized(scale_.logical(LOWORD(lParam)) - 2 * border_,
                                    scale_.logical(HIWORD(lParam)) - 2 * border_);
+                if (form_->style.resizable) reportPlacement();
+            }
+            return 0;
+        case WM_MOVE:
+            if (form_ && form_->style.resizable) reportPlacement();
+            return 0;
+        case WM_GETMINMAXINFO:
+            if (smallest_.cx > 0) reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = {smallest_.cx, smallest_.cy};
             return 0;
         case WM_SETCURSOR:
             // Controls ask their parents first, so this covers them all.
@@ -503,8 +544,11 @@ LRESULT FormPeer::handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
             SetWindowPos(window, nullptr, suggested.left, suggested.top, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            const int before = scale_.dpi();
             rescale(LOWORD(wParam));
             fitClientArea();
+            if (smallest_.cx > 0)
+                smallest_ = {MulDiv(smallest_.cx, LOWORD(wParam), before), MulDiv(smallest_.cy, LOWORD(wParam), before)};
             return 0;
         }
         case WM_DESTROY:

@@ -97,6 +97,10 @@ private:
     void fitClientArea();
     void centre();
     void place();
+    // Where the form asked to be, kept whole on the nearest screen's work area.
+    void applyPlacement(const ui::Placement& placement);
+    // Tells the form where the window stands now.
+    void reportPlacement();
     void rescale(int dpi);
     void activated();
     bool showCursor() const;
@@ -116,6 +120,9 @@ private:
     std::vector<std::unique_ptr<ui::Peer>> timers_;
     int busy_ = 1;  // held by realize until the form is shown
     bool destroying_ = false, gone_ = false;
+    // Sizes before the first fit are the system's default, not the form's.
+    bool fitted_ = false;
+    SIZE smallest_{};  // outer size, for a form never below its first size
 };
 
 }  // namespace platform::win32::peers

@@ -37,7 +37,8 @@ public:
 
     void processPending() override {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        constexpr UINT kNoInput = PM_REMOVE | PM_QS_PAINT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+        while (PeekMessageW(&message, nullptr, 0, 0, kNoInput)) {
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 requestClose();
@@ -46,6 +47,13 @@ public:
             dispatch(message);
         }
         for (const FormPeer* form : FormPeer::all()) UpdateWindow(form->hwnd());
+    }
+
+    void discardInput() override {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {}
+        while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {}
+        while (PeekMessageW(&message, nullptr, WM_NCMOUSEMOVE, WM_NCXBUTTONDBLCLK, PM_REMOVE)) {}
     }
 
 private:

@@ -12,13 +12,10 @@ namespace {
 // Clear of the dialog command ids (IDOK, IDCANCEL, ...).
 constexpr UINT kFirstCommand = 1000;
 
-// Captions are shown as they are: a '&' is no accelerator prefix.
+// The caption's '&' marks its access key, as the system reads it; the
+// shortcut is shown at the right.
 std::wstring label(const ui::MenuItem& item) {
-    std::wstring text;
-    for (const wchar_t c : widen(item.caption)) {
-        if (c == L'&') text += L'&';
-        text += c;
-    }
+    std::wstring text = widen(item.caption);
     if (!item.shortcut.empty()) text += L'\t' + widen(item.shortcut);
     return text;
 }

@@ -194,17 +194,19 @@ TEST(SettingsFile, CyrillicIsWrittenInWindows1251) {
 
 TEST(SettingsFile, AFailedWriteIsToldAndLeavesTheOldFileWhole) {
     const std::string before = "[Setup]\r\nInitialDir=C:\\Old\\\r\n";
-    const std::function<void(platform::headless::MemoryFileStore&)> failures[] = {
-        [](auto& store) { store.failCreate = true; },
-        [](auto& store) { store.failAfterBytes = 10; },
-        [](auto& store) { store.failCommit = true; },
+    const std::pair<std::function<void(platform::headless::MemoryFileStore&)>, const char*> failures[] = {
+        {[](auto& store) { store.failCreate = true; }, "Отказано в доступе."},
+        {[](auto& store) { store.failAfterBytes = 10; }, "Недостаточно места на диске."},
+        {[](auto& store) { store.failCommit = true; }, "Отказано в доступе."},
     };
-    for (const auto& fail : failures) {
+    for (const auto& [fail, reason] : failures) {
         IniFile ini;
         ini.seed(before);
         fail(ini.store);
         EXPECT_FALSE(ini.file.write("Setup", "InitialDir", "C:\\New\\"));
-        EXPECT_EQ(ini.messages(), std::vector<std::string>{"Unable to write to C:\\Program Files\\Tilvar\\Tilvar.INI"});
+        EXPECT_EQ(ini.messages(), std::vector<std::string>{"Не удалось записать файл настройки C:\\Program Files\\Tilvar\\"
+                                                           "Tilvar.INI: " + std::string(reason) +
+                                                           "\r\nИзменение действует только до завершения программы."});
         EXPECT_EQ(ini.text(), before);
         EXPECT_EQ(ini.store.replacementsOpen, 0);
     }
@@ -243,7 +245,7 @@ TEST(SettingsFile, AFileThatCannotBeReadIsNeverWrittenOver) {
     }
     EXPECT_FALSE(ini.file.write("Setup", "InitialDir", "C:\\New\\"));
     EXPECT_FALSE(writeOptions(ini.file, Settings{}));
-    EXPECT_EQ(ini.messages(), std::vector<std::string>(2, "Unable to write to C:\\Program Files\\Tilvar\\Tilvar.INI"));
+    EXPECT_EQ(ini.messages(), std::vector<std::string>(2, writeFailureText(kPath, held)));
     EXPECT_EQ(ini.text(), before);
     EXPECT_EQ(ini.store.replacementsOpen, 0);
 

@@ -128,7 +128,8 @@ TEST(SetupDialog, AFailedWriteIsToldOnceAndTheDialogStillCloses) {
     EXPECT_TRUE(dialog->closed());
     EXPECT_TRUE(s.settings.keepPaths);  // in effect for this run
     EXPECT_EQ(s.dialogs.texts(platform::headless::ScriptedDialogs::Box::Kind::Message),
-              std::vector<std::string>{"Unable to write to C:\\Program Files\\Tilvar\\Tilvar.INI"});
+              std::vector<std::string>{"Не удалось записать файл настройки C:\\Program Files\\Tilvar\\Tilvar.INI: "
+                                       "Отказано в доступе.\r\nИзменение действует только до завершения программы."});
 }
 
 // Remembers the forms it realizes, so a script can reach a modal dialog.

@@ -232,8 +232,14 @@ TEST_F(SettingsPeer, FileThatCannotBeReplacedIsToldAndKeptWhole) {
             CreateFileW(widen(path_).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         EXPECT_FALSE(file_.write("Setup", "FileName", "new.ib"));
     }
-    EXPECT_EQ(dialogs_.texts(platform::headless::ScriptedDialogs::Box::Kind::Message),
-              std::vector<std::string>{"Unable to write to " + path_});
+    // The file, the system's reason, and that the change lasts for this run.
+    const auto told = dialogs_.texts(platform::headless::ScriptedDialogs::Box::Kind::Message);
+    ASSERT_EQ(told.size(), 1u);
+    const std::string start = "Не удалось записать файл настройки " + path_ + ": ";
+    const std::string end = "\r\nИзменение действует только до завершения программы.";
+    EXPECT_EQ(told[0].substr(0, start.size()), start);
+    EXPECT_GT(told[0].size(), start.size() + end.size());
+    EXPECT_EQ(told[0].substr(told[0].size() - std::min(end.size(), told[0].size())), end);
     EXPECT_EQ(peerRead("Setup", "FileName"), "old.ib");
 }
 

@@ -13,7 +13,8 @@ mkdir -p "$program"
 cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tilvar.dll" "$program/"
 ini=$program/Tilvar.INI
 ini_path='C:\Program Files\Tilvar\Tilvar.INI'
-unable="Unable to write to $ini_path"
+# The system's reason follows, then that the change lasts for this run only.
+unable="Не удалось записать файл настройки $ini_path: "
 seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия 2026'
 
 file_peer() { wine "$TILVAR_WINDOWS_BIN/tilvar_file_peer.exe" "$@"; }
@@ -93,7 +94,7 @@ if open_setup; then
   assert_lines "held: the setup dialog shows the defaults, not the file's Report and Prompt" \
     "$(checks 1 0 0 0 0 0 1)" "$(probe checks 'Настройка')"
   key Return
-  message_then_ok "held: OK is refused with the settings file's message" "$unable" held-ok
+  message_then_ok "held: OK is refused with the settings file's message" "$unable" held-ok prefix
   assert_ok "held: the dialog closes all the same" probe wait-gone 'Настройка' 20
 else
   failed "held: the setup dialog did not open"
@@ -113,7 +114,7 @@ pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no Tilvar window"
 if open_setup; then
   key Return
-  message_then_ok "read-only: OK is refused with the settings file's message" "$unable" read-only
+  message_then_ok "read-only: OK is refused with the settings file's message" "$unable" read-only prefix
 else
   failed "read-only: the setup dialog did not open"
 fi

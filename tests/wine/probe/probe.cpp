@@ -21,6 +21,18 @@
 //   probe pid TITLE                   process id of the window
 //   probe children TITLE              class, id, visible, rect, text of each child
 //   probe windows                     every top-level and message-only window
+//   probe window TITLE                its screen rectangle, WxH+X+Y, and
+//                                     "maximized" or "normal"
+//   probe maximize TITLE              asks the window to maximise itself
+//   probe place TITLE W H X Y         moves and sizes the window (at 96 DPI:
+//                                     above it, Wine scales what the probe asks)
+//   probe selection TITLE             start and end of the selection in the
+//                                     focused edit field
+//   probe scroll TITLE CLASS [N]      a report grid's first shown row, rows
+//                                     per page, row count and how far its
+//                                     columns are scrolled left (<= 0)
+//   probe tooltips                    the text of each visible tooltip
+//   probe clipboard                   the clipboard's text
 //   probe whoami                      name of the account running the probe
 //
 // Output is UTF-8, one item a line. Exit code 0: found, 1: not found or
@@ -257,15 +269,28 @@ int cmdText(const Args& args) {
 }
 
 // What xdotool typed lands in the focused control; the tests read it back.
-int cmdFocused(const Args& args) {
+// The control that has the keyboard focus in the window's thread, or null
+// (and told) when none has.
+HWND requireFocused(const Args& args) {
     HWND top = requireTop(args.at(1));
-    if (!top) return 1;
+    if (!top) return nullptr;
     // Keys go to the foreground window alone.
-    if (GetForegroundWindow() != top) return fail(L"\"" + args.at(1) + L"\" is not the foreground window");
+    if (GetForegroundWindow() != top) {
+        fail(L"\"" + args.at(1) + L"\" is not the foreground window");
+        return nullptr;
+    }
     GUITHREADINFO info{sizeof(GUITHREADINFO)};
-    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
-        return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
-    say(probe::classOf(info.hwndFocus) + L"\t" + probe::textOf(info.hwndFocus));
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus) {
+        fail(L"no control has the focus in \"" + args.at(1) + L"\"");
+        return nullptr;
+    }
+    return info.hwndFocus;
+}
+
+int cmdFocused(const Args& args) {
+    HWND focused = requireFocused(args);
+    if (!focused) return 1;
+    say(probe::classOf(focused) + L"\t" + probe::textOf(focused));
     return 0;
 }
 
@@ -348,13 +373,18 @@ int cmdRowRect(const Args& args) {
 }
 
 // The screen rectangle of a child, or of the window itself without a class.
+// A window's outer rectangle on the screen, as X writes geometries: WxH+X+Y.
+std::wstring geometryOf(HWND window) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    return std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
+           std::to_wstring(r.left) + L"+" + std::to_wstring(r.top);
+}
+
 int cmdRect(const Args& args) {
     HWND window = args.size() == 2 ? requireTop(args.at(1)) : requireChild(args);
     if (!window) return 1;
-    RECT r{};
-    GetWindowRect(window, &r);
-    say(std::to_wstring(r.right - r.left) + L"x" + std::to_wstring(r.bottom - r.top) + L"+" +
-        std::to_wstring(r.left) + L"+" + std::to_wstring(r.top));
+    say(geometryOf(window));
     return 0;
 }
 
@@ -418,6 +448,85 @@ int cmdWindows() {
     return 0;
 }
 
+int cmdWindow(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    say(geometryOf(top) + (IsZoomed(top) ? L" maximized" : L" normal"));
+    return 0;
+}
+
+int cmdMaximize(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    return PostMessageW(top, WM_SYSCOMMAND, SC_MAXIMIZE, 0) ? 0 : fail(L"posting SC_MAXIMIZE failed");
+}
+
+int cmdPlace(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    const int width = args.number(2, -1), height = args.number(3, -1), left = args.number(4, -1),
+              topEdge = args.number(5, -1);
+    return SetWindowPos(top, nullptr, left, topEdge, width, height, SWP_NOZORDER | SWP_NOACTIVATE)
+               ? 0
+               : fail(L"SetWindowPos failed");
+}
+
+int cmdSelection(const Args& args) {
+    HWND focused = requireFocused(args);
+    if (!focused) return 1;
+    const auto range = ask(focused, EM_GETSEL);
+    if (!range) return fail(L"the focused control did not answer");
+    say(std::to_wstring(LOWORD(*range)) + L" " + std::to_wstring(HIWORD(*range)));
+    return 0;
+}
+
+int cmdScroll(const Args& args) {
+    HWND grid = requireChild(args);
+    if (!grid) return 1;
+    const auto top = ask(grid, LVM_GETTOPINDEX);
+    const auto perPage = ask(grid, LVM_GETCOUNTPERPAGE);
+    const auto count = ask(grid, LVM_GETITEMCOUNT);
+    const auto header = ask(grid, LVM_GETHEADER);
+    if (!top || !perPage || !count || !header || !*header) return fail(L"the grid did not answer");
+    // Scrolled to the right, the header moves left of the grid's client area.
+    RECT headerPlace{};
+    GetWindowRect(reinterpret_cast<HWND>(*header), &headerPlace);
+    POINT client{};
+    ClientToScreen(grid, &client);
+    say(std::to_wstring(*top) + L" " + std::to_wstring(*perPage) + L" " + std::to_wstring(*count) + L" " +
+        std::to_wstring(headerPlace.left - client.x));
+    return 0;
+}
+
+// The tooltip's own text is not its window text: the current tool's is
+// copied out with the tool.
+int cmdTooltips() {
+    for (const probe::Window& w : probe::topLevelWindows()) {
+        if (!w.visible || !sameClass(w.className, TOOLTIPS_CLASSW)) continue;
+        probe::RemoteBuffer buffer(w.hwnd, sizeof(TOOLINFOW) + kRemoteChars * sizeof(wchar_t));
+        TOOLINFOW tool{sizeof(TOOLINFOW)};
+        tool.lpszText = reinterpret_cast<LPWSTR>(buffer.at(sizeof(TOOLINFOW)));
+        if (!buffer.valid() || !buffer.write(&tool, sizeof tool)) return fail(L"no buffer in the tooltip's process");
+        const auto current = ask(w.hwnd, TTM_GETCURRENTTOOLW, 0, buffer.at());
+        if (current && *current) say(buffer.readString(sizeof(TOOLINFOW), kRemoteChars));
+    }
+    return 0;
+}
+
+int cmdClipboard() {
+    if (!OpenClipboard(nullptr)) return fail(L"the clipboard is held");
+    std::wstring text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT))
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    CloseClipboard();
+    if (text.empty()) return fail(L"no text on the clipboard");
+    say(text);
+    return 0;
+}
+
 int cmdWhoami() {
     wchar_t name[257] = {};
     DWORD size = static_cast<DWORD>(std::size(name));
@@ -445,6 +554,13 @@ int run(const Args& args) {
     if (command == L"children") return cmdChildren(args);
     if (command == L"windows") return cmdWindows();
     if (command == L"whoami") return cmdWhoami();
+    if (command == L"window") return cmdWindow(args);
+    if (command == L"maximize") return cmdMaximize(args);
+    if (command == L"place") return cmdPlace(args);
+    if (command == L"selection") return cmdSelection(args);
+    if (command == L"scroll") return cmdScroll(args);
+    if (command == L"tooltips") return cmdTooltips();
+    if (command == L"clipboard") return cmdClipboard();
     throw UsageError{};
 }
 
@@ -457,8 +573,8 @@ int wmain(int argc, wchar_t** argv) {
         writeUtf8(STD_ERROR_HANDLE,
                   L"usage: probe wait|wait-gone|message TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
                   L"texts TITLE CLASS | rect TITLE [CLASS [N]] | checks|close|pid|children|focused TITLE | "
-                  L"quit-window PID|* CLASSPREFIX | "
-                  L"windows | whoami");
+                  L"quit-window PID|* CLASSPREFIX | windows | whoami | window|maximize|selection TITLE | "
+                  L"place TITLE W H X Y | scroll TITLE CLASS [N] | tooltips | clipboard");
         return 2;
     }
 }
