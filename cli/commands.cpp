@@ -7,6 +7,7 @@
 
 #include "app/accounts/local_accounts.h"
 #include "app/actions/account_run.h"
+#include "app/actions/add.h"
 #include "app/actions/delete.h"
 #include "app/actions/edit.h"
 #include "app/actions/restore.h"
@@ -96,18 +97,17 @@ private:
         return names;
     }
 
-    void runSteps(const std::vector<std::string>& accounts, const AccountStep& step) {
-        runForAccounts(access_, registry(), system_.rules, accounts, step, report_);
-    }
+    // What the actions work with: a dry run's registry holds every change.
+    ActionContext context() { return {registry(), system_.rules}; }
 
     int list() {
         std::vector<std::string> paths;
-        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
             for (const auto& entry : account.entries) {
                 rows.push_back({account.name, entry.title, entry.path});
                 paths.push_back(entry.path);
             }
-        });
+        }, report_);
         const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
         ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
                           {}};
@@ -122,15 +122,9 @@ private:
         done_ = "сохранена";
         const std::unique_ptr<platform::Replacement> file =
             invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
-        ListFileWriter writer(*file);
-        const bool everything = invocation_.titles.empty() && invocation_.paths.empty();
-        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
-            std::vector<std::string> titles = invocation_.titles;
-            if (everything)
-                for (const auto& entry : account.entries) titles.push_back(entry.title);
-            saveAccount(account, titles, invocation_.paths, system_.rules, writer, rows);
-        });
-        file->commit();
+        const SaveSelection selection{invocation_.titles, invocation_.paths,
+                                      invocation_.titles.empty() && invocation_.paths.empty()};
+        saveList(access_, context(), chosenAccounts(), selection, *file, report_);
         return finish(actions::Save);
     }
 
@@ -140,20 +134,11 @@ private:
 
     int restore() {
         done_ = "добавлена или изменена";
-        const std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
+        std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
         if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
-        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
-            if (!invocation_.section) {
-                restoreAccount(account, *bytes, registry(), system_.rules, limits(), rows);
-                return;
-            }
-            // The named section is read as if it were the account's own;
-            // the rows it gives are the account's.
-            const AccountTarget asSection{*invocation_.section, account.root, account.entries};
-            const std::size_t before = rows.size();
-            restoreAccount(asSection, *bytes, registry(), system_.rules, limits(), rows);
-            for (std::size_t i = before; i < rows.size(); ++i) rows[i].account = account.name;
-        });
+        // With /section every account gets that section as if it were its own.
+        restoreList(access_, context(), chosenAccounts(), ListFileSections(std::move(*bytes)),
+                    {limits(), invocation_.section}, report_);
         return finish(actions::Restore);
     }
 
@@ -170,10 +155,7 @@ private:
         std::vector<std::string> accounts;
         for (const auto& account : chosenAccounts())
             if (!system_.rules.equalNoCase(account, from)) accounts.push_back(account);
-        if (!entries.empty())
-            runSteps(accounts, [&](const AccountTarget& account, Report& rows) {
-                transferToAccount(account, entries, registry(), system_.rules, limits(), rows);
-            });
+        if (!entries.empty()) transferEntries(access_, context(), accounts, entries, limits(), report_);
         return finish(actions::Transfer);
     }
 
@@ -196,34 +178,23 @@ private:
             for (const auto& path : paths) selection.push_back({{}, path});
             widening = {false, true};
         }
-        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
-            deleteFromAccount(account, selection, widening, registry(), system_.rules, rows);
-        });
+        deleteEntries(access_, context(), chosenAccounts(), selection, widening, report_);
         return finish(actions::Delete);
     }
 
     int add() {
         done_ = "добавлена";
-        // A new entry changes nothing an account already has.
-        const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
-        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
-            transferToAccount(account, {entry}, registry(), system_.rules, MergeLimits{true, true}, rows);
-        });
+        addEntry(access_, context(), chosenAccounts(), {invocation_.titles.front(), invocation_.paths.front()},
+                 report_);
         return finish(actions::Add);
     }
 
     int change() {
         done_ = "изменена";
-        const std::string& title = invocation_.titles.front();
-        runSteps(chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
-            // Each account's own entry of that title, at whatever path it has there.
-            const auto from = std::find_if(account.entries.begin(), account.entries.end(),
-                                           [&](const InfobaseEntry& e) { return system_.rules.equalNoCase(e.title, title); });
-            if (from == account.entries.end()) return;
-            const InfobaseEntry to{invocation_.newTitle.value_or(from->title), invocation_.newPath.value_or(from->path)};
-            if (to.title == from->title && to.path == from->path) return;  // nothing to change
-            editInAccount(account, *from, to, registry(), system_.rules, rows);
-        });
+        // Each account's own entry of that title, at whatever path it has there.
+        const EditRequest request{invocation_.titles.front(), std::nullopt, invocation_.newTitle,
+                                  invocation_.newPath};
+        editEntry(access_, context(), chosenAccounts(), request, report_);
         return finish(actions::Edit);
     }
 

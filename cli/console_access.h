@@ -6,7 +6,7 @@
 
 #include "app/accounts/hive_access.h"
 #include "app/accounts/local_accounts.h"
-#include "app/actions/action_host.h"
+#include "app/actions/action_context.h"
 #include "app/settings/settings_file.h"
 #include "platform/console.h"
 #include "platform/files.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/processes.h"
-#include "platform/ui.h"
+#include "platform/ui/rect.h"
 
 namespace platform {
 

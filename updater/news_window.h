@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "platform/ui.h"
+#include "platform/ui/form.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/toolkit.h"
 #include "updater/update_steps.h"
 
 namespace tilvar::updater {

@@ -6,7 +6,8 @@
 #include "platform/file_tree.h"
 #include "platform/http.h"
 #include "platform/session.h"
-#include "platform/ui.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/toolkit.h"
 #include "updater/update_steps.h"
 
 namespace tilvar::updater {

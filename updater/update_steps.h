@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/processes.h"
-#include "platform/ui.h"
+#include "platform/ui/form.h"
 
 namespace tilvar::updater {
 

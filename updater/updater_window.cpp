@@ -1,5 +1,7 @@
 #include "updater/updater_window.h"
 
+#include "platform/scope_exit.h"
+
 namespace tilvar::updater {
 
 namespace {
@@ -173,14 +175,11 @@ void UpdaterWindow::waitAtMost(int milliseconds, const std::function<bool()>& ov
     pauseTimer.onTick = [&] { timeUp = true; };
     pauseTimer.start();
     pollTimer.start();
-    struct Stop {
-        ui::Timer &pause, &poll;
-        ~Stop() {
-            pause.stop();
-            pause.onTick = nullptr;
-            poll.stop();
-        }
-    } stop{pauseTimer, pollTimer};
+    const platform::ScopeExit stop([this] {
+        pauseTimer.stop();
+        pauseTimer.onTick = nullptr;
+        pollTimer.stop();
+    });
     services_.loop.waitUntil([&] { return timeUp || closed() || over(); });
 }
 

@@ -4,7 +4,13 @@
 #include <string>
 
 #include "platform/session.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/timer.h"
 #include "updater/file_download.h"
 #include "updater/services.h"
 #include "updater/update_notice.h"

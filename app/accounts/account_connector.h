@@ -10,7 +10,9 @@
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/loop.h"
 
 namespace tilvar {
 

@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/panel.h"
 
 namespace tilvar {
 

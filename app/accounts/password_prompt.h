@@ -1,5 +1,10 @@
 #pragma once
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
 
 namespace tilvar {
 

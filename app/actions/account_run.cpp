@@ -22,19 +22,6 @@ void runForAccounts(AccountAccess& access, platform::Registry& registry, const p
     }
 }
 
-Report runThenShowAgain(ActionHost& host, const ActionContext& context, const std::vector<std::string>& accounts,
-                        const AccountStep& step, const std::vector<std::string>& markedPaths) {
-    Report report;
-    try {
-        runForAccounts(host, context.registry, context.rules, accounts, step, report);
-    } catch (...) {
-        host.showAgain(markedPaths);
-        throw;
-    }
-    host.showAgain(markedPaths);
-    return report;
-}
-
 std::vector<InfobaseEntry> entriesMatching(const std::vector<InfobaseEntry>& entries,
                                            const std::vector<std::string>& titles,
                                            const std::vector<std::string>& paths, const platform::TextRules& rules) {

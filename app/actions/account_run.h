@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "app/actions/action_host.h"
+#include "app/actions/action_context.h"
+#include "app/actions/report.h"
+#include "app/infobases/titles_key.h"
 
 namespace tilvar {
 
@@ -27,12 +29,6 @@ using AccountStep = std::function<void(const AccountTarget& account, Report& rep
 // done.
 void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
                     const std::vector<std::string>& accounts, const AccountStep& step, Report& report);
-
-// An action's run: runForAccounts over the chosen accounts, after which the
-// window shows its account again with the rows of `markedPaths` marked,
-// also when the run ends with an error (which then goes on to the caller).
-Report runThenShowAgain(ActionHost& host, const ActionContext& context, const std::vector<std::string>& accounts,
-                        const AccountStep& step, const std::vector<std::string>& markedPaths);
 
 // Entries of a list whose title is one of the titles or whose path is one
 // of the paths, letter case aside, in the list's order.

@@ -6,26 +6,14 @@ namespace tilvar {
 
 namespace {
 
-constexpr const char* kAddHeading = "Добавление сведений об информационной базе";
-
 // A new entry changes nothing an account already has.
 constexpr MergeLimits kAddLimits{.keepTitles = true, .keepPaths = true};
 
 }  // namespace
 
-void addEntry(ActionHost& host, const ActionContext& context) {
-    const std::optional<InfobaseEntry> typed = host.askEntry(kAddHeading, host.currentEntry());
-    if (!typed) return;
-    const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
-    if (accounts.empty()) return;
-
-    const Report report = runThenShowAgain(
-        host, context, accounts,
-        [&](const AccountTarget& account, Report& rows) {
-            transferToAccount(account, {*typed}, context.registry, context.rules, kAddLimits, rows);
-        },
-        {});
-    host.showReport(actions::Add, report);
+void addEntry(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+              const InfobaseEntry& entry, Report& report) {
+    transferEntries(access, context, accounts, {entry}, kAddLimits, report);
 }
 
 }  // namespace tilvar

@@ -1,11 +1,14 @@
 #pragma once
+#include <string>
+#include <vector>
+
 #include "app/actions/account_run.h"
 
 namespace tilvar {
 
-// Add: one entry typed on the entry panel, merged into every chosen account
-// that has neither its title nor its path, whatever the settings allow the
-// other merges.
-void addEntry(ActionHost& host, const ActionContext& context);
+// Add: the entry merged into each of the accounts that has neither its
+// title nor its path, whatever the settings allow the other merges.
+void addEntry(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+              const InfobaseEntry& entry, Report& report);
 
 }  // namespace tilvar

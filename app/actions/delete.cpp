@@ -43,26 +43,6 @@ std::vector<InfobaseEntry> entriesGone(platform::Registry& registry, const Accou
     return gone;
 }
 
-void deleteEntries(ActionHost& host, const ActionContext& context, const std::vector<InfobaseEntry>& selection) {
-    if (selection.empty()) {
-        context.dialogs.message(kNothingMarked);
-        return;
-    }
-    const std::vector<std::string> accounts = host.chooseAccounts(actions::Delete);
-    if (accounts.empty()) return;
-    if (context.settings.confirmDelete && !context.dialogs.question(deleteQuestion(selection))) return;
-
-    const DeleteWidening widening{context.settings.deleteByTitle, context.settings.deleteByPath};
-    const std::vector<std::string> paths = pathsOf(selection);
-    const Report report = runThenShowAgain(
-        host, context, accounts,
-        [&](const AccountTarget& account, Report& rows) {
-            deleteFromAccount(account, selection, widening, context.registry, context.rules, rows);
-        },
-        paths);
-    host.showReport(actions::Delete, report);
-}
-
 }  // namespace
 
 std::vector<InfobaseEntry> entriesToDelete(const std::vector<InfobaseEntry>& entries,
@@ -108,13 +88,13 @@ std::string deleteQuestion(const std::vector<InfobaseEntry>& selection) {
            numberWordForm(selection.size(), one, many, many) + "?";
 }
 
-void deleteMarked(ActionHost& host, const ActionContext& context) {
-    deleteEntries(host, context, host.markedEntries());
-}
-
-void deleteCurrent(ActionHost& host, const ActionContext& context) {
-    const std::optional<InfobaseEntry> current = host.currentEntry();
-    deleteEntries(host, context, current ? std::vector<InfobaseEntry>{*current} : host.markedEntries());
+void deleteEntries(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                   const std::vector<InfobaseEntry>& selection, DeleteWidening widening, Report& report) {
+    runForAccounts(access, context.registry, context.rules, accounts,
+                   [&](const AccountTarget& account, Report& rows) {
+                       deleteFromAccount(account, selection, widening, context.registry, context.rules, rows);
+                   },
+                   report);
 }
 
 }  // namespace tilvar

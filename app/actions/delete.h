@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/actions/account_run.h"
+#include "app/actions/action_texts.h"
 
 namespace tilvar {
 
@@ -30,11 +31,8 @@ void deleteFromAccount(const AccountTarget& account, const std::vector<InfobaseE
 // The question asked before deleting, when the settings ask for one.
 std::string deleteQuestion(const std::vector<InfobaseEntry>& selection);
 
-// Delete from the menu: the marked entries of the shown account and what
-// they name in every chosen account.
-void deleteMarked(ActionHost& host, const ActionContext& context);
-// Delete by the list's Del key: the current entry alone, whatever is
-// marked; the marked ones when the list is empty.
-void deleteCurrent(ActionHost& host, const ActionContext& context);
+// Delete: what the selection names removed from each of the accounts.
+void deleteEntries(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                   const std::vector<InfobaseEntry>& selection, DeleteWidening widening, Report& report);
 
 }  // namespace tilvar

@@ -4,12 +4,6 @@
 
 namespace tilvar {
 
-namespace {
-
-constexpr const char* kEditHeading = "Изменение сведений об информационной базе";
-
-}  // namespace
-
 bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry& from, const InfobaseEntry& to,
                  const platform::TextRules& rules) {
     const auto any = [&](auto&& test) { return std::any_of(entries.begin(), entries.end(), test); };
@@ -43,24 +37,28 @@ void editInAccount(const AccountTarget& account, const InfobaseEntry& from, cons
     report.push_back({account.name, to.title, to.path});
 }
 
-void editEntry(ActionHost& host, const ActionContext& context) {
-    const std::optional<InfobaseEntry> current = host.currentEntry();
-    if (!current) return;
-    const std::optional<InfobaseEntry> typed = host.askEntry(kEditHeading, current);
-    if (!typed) return;
-    const std::vector<std::string> accounts = host.chooseAccounts(actions::Edit);
-    if (accounts.empty()) return;
-    // The entry the cursor is on once the accounts are chosen.
-    const std::optional<InfobaseEntry> from = host.currentEntry();
-    if (!from) return;
-
-    const Report report = runThenShowAgain(
-        host, context, accounts,
-        [&](const AccountTarget& account, Report& rows) {
-            editInAccount(account, *from, *typed, context.registry, context.rules, rows);
-        },
-        {});
-    host.showReport(actions::Edit, report);
+void editEntry(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+               const EditRequest& request, Report& report) {
+    const platform::TextRules& rules = context.rules;
+    runForAccounts(access, context.registry, rules, accounts,
+                   [&](const AccountTarget& account, Report& rows) {
+                       std::optional<InfobaseEntry> from;
+                       if (request.path) {
+                           // Whether the account has it is editApplies' to say.
+                           from = InfobaseEntry{request.title, *request.path};
+                       } else {
+                           const auto found = std::find_if(
+                               account.entries.begin(), account.entries.end(),
+                               [&](const InfobaseEntry& e) { return rules.equalNoCase(e.title, request.title); });
+                           if (found == account.entries.end()) return;
+                           from = *found;
+                       }
+                       const InfobaseEntry to{request.newTitle.value_or(from->title),
+                                              request.newPath.value_or(from->path)};
+                       if (to.title == from->title && to.path == from->path) return;  // nothing to change
+                       editInAccount(account, *from, to, context.registry, rules, rows);
+                   },
+                   report);
 }
 
 }  // namespace tilvar

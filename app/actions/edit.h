@@ -1,4 +1,8 @@
 #pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "app/actions/account_run.h"
 
 namespace tilvar {
@@ -16,8 +20,20 @@ bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry&
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
                    platform::Registry& registry, const platform::TextRules& rules, Report& report);
 
-// Edit: the current entry's title and path changed on the entry panel, in
-// every chosen account that has that entry.
-void editEntry(ActionHost& host, const ActionContext& context);
+// Which entry Edit changes in each account, and into what.
+struct EditRequest {
+    std::string title;  // the entry's title, letter case aside
+    // Its path, letter case aside; none: the account's first entry of that
+    // title, wherever it is there, spelt as the account spells it.
+    std::optional<std::string> path;
+    // None: as the entry has it.
+    std::optional<std::string> newTitle, newPath;
+};
+
+// Edit: the entry changed in each of the accounts that has it, unless the
+// change leaves it as it is or its new title or path is another entry's
+// there.
+void editEntry(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+               const EditRequest& request, Report& report);
 
 }  // namespace tilvar

@@ -9,8 +9,10 @@ namespace {
 // Hands out the file's lines one at a time.
 class LineReader {
 public:
-    explicit LineReader(std::string_view bytes) : rest_(bytes) {}
+    explicit LineReader(std::string_view bytes) : all_(bytes), rest_(bytes) {}
     bool atEnd() const { return ended_; }
+    // Where the lines not handed out yet begin.
+    std::size_t offset() const { return all_.size() - rest_.size(); }
     // The next line without its line end; empty once the file has ended.
     std::string_view next() {
         if (rest_.empty()) {
@@ -25,21 +27,32 @@ public:
     }
 
 private:
+    std::string_view all_;
     std::string_view rest_;
     bool ended_ = false;
 };
 
 }  // namespace
 
-std::vector<InfobaseEntry> listFileSection(std::string_view bytes, const std::string& accountName) {
+ListFileSections::ListFileSections(std::string bytes) : bytes_(std::move(bytes)) {
+    const std::string_view all = bytes_;
+    LineReader lines(all);
+    for (;;) {
+        const std::string_view line = lines.next();
+        if (lines.atEnd()) break;
+        if (line.starts_with('*')) headers_.try_emplace(std::string(line), lines.offset());
+    }
+}
+
+std::vector<InfobaseEntry> ListFileSections::section(const std::string& accountName) const {
     // The header is compared as the file holds it, so a name Windows-1251
     // cannot spell never matches.
     const std::optional<std::string> header = platform::toCp1251("*" + accountName);
     std::vector<InfobaseEntry> entries;
     if (!header) return entries;
-    LineReader lines(bytes);
-    while (lines.next() != *header)
-        if (lines.atEnd()) return entries;
+    const auto found = headers_.find(*header);
+    if (found == headers_.end()) return entries;
+    LineReader lines(std::string_view(bytes_).substr(found->second));
     for (;;) {
         const std::string_view path = lines.next();
         if (lines.atEnd() || path.starts_with('*')) break;
@@ -47,6 +60,10 @@ std::vector<InfobaseEntry> listFileSection(std::string_view bytes, const std::st
         entries.push_back({platform::fromCp1251(title), platform::fromCp1251(path)});
     }
     return entries;
+}
+
+std::vector<InfobaseEntry> listFileSection(std::string_view bytes, const std::string& accountName) {
+    return ListFileSections(std::string(bytes)).section(accountName);
 }
 
 void ListFileWriter::section(const std::string& accountName) { line("*" + accountName); }

@@ -1,34 +1,23 @@
 #include "restore.h"
 
-#include "app/actions/list_file.h"
-#include "app/actions/save.h"
-
 namespace tilvar {
 
-void restoreAccount(const AccountTarget& account, std::string_view listFile, platform::Registry& registry,
-                    const platform::TextRules& rules, MergeLimits limits, Report& report) {
+void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
+                    platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
+                    Report& report) {
     AccountMerge merge(registry, rules, account, limits);
-    for (const auto& entry : listFileSection(listFile, account.name))
+    for (const auto& entry : section)
         if (!entry.path.empty() && !entry.title.empty()) merge.merge(entry.title, entry.path, report);
 }
 
-void restoreFromFile(ActionHost& host, const ActionContext& context) {
-    const std::vector<std::string> accounts = host.chooseAccounts(actions::Restore);
-    if (accounts.empty()) return;
-    const std::string chosen = context.dialogs.openFile(context.openListDialog);
-    if (chosen.empty()) return;
-    rememberListFile(context, context.openListDialog, chosen);
-
-    const MergeLimits limits{context.settings.keepTitles, context.settings.keepPaths};
-    const Report report = runThenShowAgain(
-        host, context, accounts,
-        [&](const AccountTarget& account, Report& rows) {
-            const std::optional<std::string> bytes = context.fileStore.read(chosen);
-            if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
-            restoreAccount(account, *bytes, context.registry, context.rules, limits, rows);
-        },
-        {});
-    host.showReport(actions::Restore, report);
+void restoreList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                 const ListFileSections& list, const RestoreOptions& options, Report& report) {
+    runForAccounts(access, context.registry, context.rules, accounts,
+                   [&](const AccountTarget& account, Report& rows) {
+                       restoreAccount(account, list.section(options.section.value_or(account.name)),
+                                      context.registry, context.rules, options.limits, rows);
+                   },
+                   report);
 }
 
 }  // namespace tilvar

@@ -7,21 +7,26 @@
 
 namespace tilvar {
 
+// What Save takes from each account: the entries that share a title or a
+// path with the selection, or, for a whole list, every entry.
+struct SaveSelection {
+    std::vector<std::string> titles;
+    std::vector<std::string> paths;
+    bool wholeLists = false;
+};
+
 // What Save writes for one account: a section named after it with the
-// entries that share a title or a path with the marked ones; nothing for an
-// account with no such entry.
+// entries that share a title or a path with the ones given; nothing for an
+// account whose list is empty.
 void saveAccount(const AccountTarget& account, const std::vector<std::string>& titles,
                  const std::vector<std::string>& paths, const platform::TextRules& rules, ListFileWriter& file,
                  Report& report);
 
-// The folder the list dialogs started in and the file chosen, kept in the
-// settings file for the next start.
-void rememberListFile(const ActionContext& context, const ui::FileDialogState& dialog, const std::string& chosen);
-
-// Save: the marked entries of the shown account, and the entries of every
-// chosen account that share a title or a path with them, into a list file
-// the user names. An existing file is replaced only once the new one is
-// whole.
-void saveMarked(ActionHost& host, const ActionContext& context);
+// Save: a section for each of the accounts, in their order, written into
+// the file, which is committed once every section is whole; a failure
+// leaves it uncommitted, so an old file stays as it was. With no accounts
+// the file is committed empty.
+void saveList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+              const SaveSelection& selection, platform::Replacement& file, Report& report);
 
 }  // namespace tilvar

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "app/actions/merge.h"
@@ -11,8 +12,8 @@ void transferToAccount(const AccountTarget& account, const std::vector<InfobaseE
                        platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
                        Report& report);
 
-// Transfer: the marked entries of the shown account merged into the lists
-// of the other accounts the user chooses; the marks are given back after.
-void transferMarked(ActionHost& host, const ActionContext& context);
+// Transfer: the entries merged into the list of each of the accounts.
+void transferEntries(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                     const std::vector<InfobaseEntry>& entries, MergeLimits limits, Report& report);
 
 }  // namespace tilvar

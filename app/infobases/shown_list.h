@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/infobases/titles_key.h"
-#include "platform/ui.h"
+#include "platform/ui/check_list.h"
 
 namespace tilvar {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui/color.h"
 
 namespace tilvar {
 

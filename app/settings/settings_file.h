@@ -7,7 +7,8 @@
 #include "app/settings/settings.h"
 #include "platform/file_store.h"
 #include "platform/ini_text.h"
-#include "platform/ui.h"
+#include "platform/ui/color.h"
+#include "platform/ui/dialogs.h"
 
 namespace tilvar {
 

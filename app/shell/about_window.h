@@ -6,7 +6,11 @@
 #include "app/shell/services.h"
 #include "platform/date_time.h"
 #include "platform/shell.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
 
 namespace tilvar {
 

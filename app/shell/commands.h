@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "app/shell/marking.h"
-#include "platform/ui.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/menu.h"
 
 namespace tilvar {
 

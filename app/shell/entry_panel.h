@@ -4,7 +4,13 @@
 
 #include "app/infobases/titles_key.h"
 #include "platform/files.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect.h"
 
 namespace tilvar {
 

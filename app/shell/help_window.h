@@ -3,7 +3,11 @@
 
 #include "app/shell/services.h"
 #include "platform/file_store.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rich_text.h"
 
 namespace tilvar {
 

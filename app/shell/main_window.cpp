@@ -3,19 +3,15 @@
 #include <utility>
 
 #include "app/accounts/account_root.h"
-#include "app/actions/add.h"
-#include "app/actions/delete.h"
-#include "app/actions/edit.h"
-#include "app/actions/restore.h"
-#include "app/actions/save.h"
-#include "app/actions/transfer.h"
 #include "app/infobases/path_line.h"
 #include "app/infobases/titles_key.h"
 #include "app/shell/about_window.h"
+#include "app/shell/action_flows.h"
 #include "app/shell/help_window.h"
 #include "app/shell/setup_dialog.h"
 #include "app/shell/updater_start.h"
 #include "platform/error.h"
+#include "platform/scope_exit.h"
 #include "app/accounts/profile_holders.h"
 
 namespace tilvar {
@@ -69,8 +65,8 @@ MainWindow::MainWindow(Services& services)
       hives_(services.registry, services.hiveFiles, services.files),
       shown_(infobaseList),
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
-      actionContext_{services.registry, services.textRules, services.files,   services.fileStore, services.dialogs,
-                     settings_,         settingsFile_,      saveListDialog,   openListDialog} {
+      actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
+                     settings_, settingsFile_, saveListDialog, openListDialog} {
     setBoundary(services_.loop, services_.dialogs);
     overlays_ = {
         {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
@@ -144,8 +140,8 @@ std::function<void()> MainWindow::handlerOf(Command command) {
         case Command::Restore: return [this] { runAction(restoreFromFile); };
         case Command::Transfer: return [this] { runAction(transferMarked); };
         case Command::Delete: return [this] { runAction(deleteMarked); };
-        case Command::Add: return [this] { runAction(addEntry); };
-        case Command::Edit: return [this] { runAction(editEntry); };
+        case Command::Add: return [this] { runAction(addTyped); };
+        case Command::Edit: return [this] { runAction(editCurrent); };
         case Command::Setup: return [this] { editSettings(); };
         case Command::About: return [this] { showAbout(*this, services_); };
         case Command::Help: return [this] { showHelp(*this, services_); };
@@ -168,14 +164,11 @@ void MainWindow::run(Command command) {
     }
 }
 
-void MainWindow::runAction(void (*action)(ActionHost&, const ActionContext&)) {
-    struct EndOfRun {
-        MainWindow& window;
-        ~EndOfRun() {
-            window.runningAction_ = nullptr;
-            window.setEnabled(true);
-        }
-    } endOfRun{*this};
+void MainWindow::runAction(void (*action)(ActionHost&, const WindowActionContext&)) {
+    const platform::ScopeExit endOfRun([this] {
+        runningAction_ = nullptr;
+        setEnabled(true);
+    });
     try {
         action(*this, actionContext_);
     } catch (...) {
@@ -209,10 +202,7 @@ void MainWindow::start() {
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
 
     startingUp_ = true;
-    struct StartUpFlag {
-        bool& flag;
-        ~StartUpFlag() { flag = false; }
-    } clearFlag{startingUp_};
+    const platform::ScopeExit clearFlag([this] { startingUp_ = false; });
     showChosenAccount();
 }
 
@@ -295,10 +285,7 @@ void MainWindow::showPasswordList() {
     passwordList.fill(stored);
     passwordList.show();
     passwordList.bringToFront();
-    struct ClearWhenHidden {
-        PasswordList& list;
-        ~ClearWhenHidden() { list.clearList(); }
-    } clear{passwordList};
+    const platform::ScopeExit clear([this] { passwordList.clearList(); });
     services_.loop.waitUntil([this] { return !passwordList.visible(); });
 }
 
@@ -460,13 +447,10 @@ void MainWindow::markMissing() {
         waitingForFolders_ = true;
         folderWaitCancelled_ = false;
         setBusy(true);
-        struct EndWait {
-            MainWindow& window;
-            ~EndWait() {
-                window.waitingForFolders_ = false;
-                window.setBusy(false);
-            }
-        } endWait{*this};
+        const platform::ScopeExit endWait([this] {
+            waitingForFolders_ = false;
+            setBusy(false);
+        });
         services_.loop.waitUntil([&] { return folderWaitCancelled_ || folders_.answered(paths); });
         if (folderWaitCancelled_ || shown_.generation() != generation) return;
     }

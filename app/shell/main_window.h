@@ -10,18 +10,28 @@
 #include "app/accounts/local_accounts.h"
 #include "app/accounts/password_prompt.h"
 #include "app/accounts/remembered_password.h"
-#include "app/actions/action_host.h"
 #include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
+#include "app/shell/action_host.h"
 #include "app/shell/commands.h"
 #include "app/shell/entry_panel.h"
 #include "app/shell/password_list.h"
 #include "app/shell/report_panel.h"
 #include "app/shell/services.h"
 #include "app/shell/users_panel.h"
-#include "platform/ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/check_list.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/status_bar.h"
 
 namespace tilvar {
 
@@ -118,7 +128,7 @@ private:
     void tellHiveMessages();
     // An action of the Действия menu: the window is disabled while it runs
     // over the accounts and enabled again however it ends.
-    void runAction(void (*action)(ActionHost&, const ActionContext&));
+    void runAction(void (*action)(ActionHost&, const WindowActionContext&));
     const Overlay* visibleOverlay() const;
 
     Services& services_;
@@ -132,7 +142,7 @@ private:
     ShownList shown_;
     std::vector<std::string> unreadValues_;  // of the shown list, not told yet
     FolderStates folders_;
-    ActionContext actionContext_;
+    WindowActionContext actionContext_;
     const ActionTexts* runningAction_ = nullptr;
     bool waitingForFolders_ = false, folderWaitCancelled_ = false;
     std::vector<Overlay> overlays_;  // in the order Enter and Esc test them

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/ui.h"
+#include "platform/ui/check_list.h"
 
 namespace tilvar {
 

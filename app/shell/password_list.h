@@ -6,7 +6,11 @@
 
 #include "platform/clipboard.h"
 #include "platform/protection.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rich_text.h"
 
 namespace tilvar {
 

@@ -1,7 +1,12 @@
 #pragma once
 #include "app/actions/action_texts.h"
 #include "app/actions/report.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/form.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rect.h"
 
 namespace tilvar {
 

@@ -11,7 +11,9 @@
 #include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/text_rules.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/toolkit.h"
 
 namespace tilvar {
 

@@ -1,7 +1,11 @@
 #pragma once
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
-#include "platform/ui.h"
+#include "platform/ui/button.h"
+#include "platform/ui/color_box.h"
+#include "platform/ui/form.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/label.h"
 
 namespace tilvar {
 

@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/color.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/peer.h"
+#include "platform/ui/rect.h"
+#include "platform/ui/toolkit.h"
 
 namespace platform::headless {
 

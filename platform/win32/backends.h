@@ -10,8 +10,8 @@
 #include "platform/file_store.h"
 #include "platform/file_tree.h"
 #include "platform/files.h"
-#include "platform/http.h"
 #include "platform/hive_files.h"
+#include "platform/http.h"
 #include "platform/journal_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
@@ -20,7 +20,10 @@
 #include "platform/shell.h"
 #include "platform/signature.h"
 #include "platform/text_rules.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/loop.h"
+#include "platform/ui/toolkit.h"
 
 // The real Windows implementations, for the programs' composition roots.
 // This header itself stays free of <windows.h>.

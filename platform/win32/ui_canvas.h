@@ -3,7 +3,10 @@
 
 #include <string_view>
 
-#include "platform/ui.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/color.h"
+#include "platform/ui/list.h"
+#include "platform/ui/rect.h"
 #include "platform/win32/ui_dpi.h"
 
 namespace platform::win32::peers {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "platform/ui/check_list.h"
 #include "platform/win32/ui_canvas.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"

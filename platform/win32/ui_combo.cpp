@@ -1,4 +1,6 @@
 #include "platform/text.h"
+#include "platform/ui/color_box.h"
+#include "platform/ui/combo.h"
 #include "platform/win32/ui_canvas.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"

@@ -6,6 +6,13 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/progress_bar.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/status_bar.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/ui_canvas.h"
 #include "platform/win32/ui_form_peer.h"
@@ -411,22 +418,32 @@ private:
 
 }  // namespace
 
-std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& control) {
-    switch (control.kind()) {
-        case ui::Kind::Label: return std::make_unique<LabelPeer>(owner, static_cast<ui::Label&>(control));
-        case ui::Kind::Button: return std::make_unique<ButtonPeer>(owner, static_cast<ui::Button&>(control));
-        case ui::Kind::CheckBox:
-            return std::make_unique<CheckBoxPeer>(owner, static_cast<ui::CheckBox&>(control));
-        case ui::Kind::Edit: return std::make_unique<EditPeer>(owner, static_cast<ui::Edit&>(control));
-        case ui::Kind::StatusBar:
-            return std::make_unique<StatusBarPeer>(owner, static_cast<ui::StatusBar&>(control));
-        case ui::Kind::RichText:
-            return std::make_unique<RichTextPeer>(owner, static_cast<ui::RichText&>(control));
-        case ui::Kind::ProgressBar:
-            return std::make_unique<ProgressBarPeer>(owner, static_cast<ui::ProgressBar&>(control));
-        default: break;
-    }
-    throw std::logic_error("no simple peer for this kind of control");
+std::unique_ptr<ControlPeer> makeLabelPeer(FormPeer& owner, ui::Label& label) {
+    return std::make_unique<LabelPeer>(owner, label);
+}
+
+std::unique_ptr<ControlPeer> makeButtonPeer(FormPeer& owner, ui::Button& button) {
+    return std::make_unique<ButtonPeer>(owner, button);
+}
+
+std::unique_ptr<ControlPeer> makeCheckBoxPeer(FormPeer& owner, ui::CheckBox& box) {
+    return std::make_unique<CheckBoxPeer>(owner, box);
+}
+
+std::unique_ptr<ControlPeer> makeEditPeer(FormPeer& owner, ui::Edit& edit) {
+    return std::make_unique<EditPeer>(owner, edit);
+}
+
+std::unique_ptr<ControlPeer> makeStatusBarPeer(FormPeer& owner, ui::StatusBar& bar) {
+    return std::make_unique<StatusBarPeer>(owner, bar);
+}
+
+std::unique_ptr<ControlPeer> makeRichTextPeer(FormPeer& owner, ui::RichText& text) {
+    return std::make_unique<RichTextPeer>(owner, text);
+}
+
+std::unique_ptr<ControlPeer> makeProgressBarPeer(FormPeer& owner, ui::ProgressBar& bar) {
+    return std::make_unique<ProgressBarPeer>(owner, bar);
 }
 
 }  // namespace platform::win32::peers

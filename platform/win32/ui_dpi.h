@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/ui.h"
+#include "platform/ui/rect.h"
 #include "platform/win32/ui_handles.h"
 
 // Forms are laid out in logical 96-DPI pixels; these turn them into the

@@ -5,7 +5,10 @@
 #include <stdexcept>
 
 #include "platform/error.h"
+#include "platform/scope_exit.h"
 #include "platform/text.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/timer.h"
 
 namespace platform::win32::peers {
 
@@ -98,23 +101,33 @@ void registerClasses(WNDPROC formProcedure) {
     (void)registered;
 }
 
-std::unique_ptr<ControlPeer> makePeer(FormPeer& owner, ui::Control& control) {
-    switch (control.kind()) {
-        case ui::Kind::Panel: return makePanelPeer(owner, static_cast<ui::Panel&>(control));
-        case ui::Kind::CheckList: return makeCheckListPeer(owner, static_cast<ui::CheckList&>(control));
-        case ui::Kind::ComboBox: return makeComboBoxPeer(owner, static_cast<ui::ComboBox&>(control));
-        case ui::Kind::ColorBox: return makeColorBoxPeer(owner, static_cast<ui::ColorBox&>(control));
-        case ui::Kind::Grid: return makeGridPeer(owner, static_cast<ui::Grid&>(control));
-        case ui::Kind::Label:
-        case ui::Kind::Button:
-        case ui::Kind::CheckBox:
-        case ui::Kind::Edit:
-        case ui::Kind::StatusBar:
-        case ui::Kind::RichText:
-        case ui::Kind::ProgressBar: break;
+// Hands each control to its own kind's factory.
+class PeerMaker final : public ui::PeerFactory {
+public:
+    explicit PeerMaker(FormPeer& owner) : owner_(owner) {}
+
+    std::unique_ptr<ControlPeer> make(ui::Control& control) {
+        control.makePeer(*this);
+        return std::move(made_);
     }
-    return makeSimplePeer(owner, control);
-}
+
+    void make(ui::Label& label) override { made_ = makeLabelPeer(owner_, label); }
+    void make(ui::Button& button) override { made_ = makeButtonPeer(owner_, button); }
+    void make(ui::CheckBox& box) override { made_ = makeCheckBoxPeer(owner_, box); }
+    void make(ui::Edit& edit) override { made_ = makeEditPeer(owner_, edit); }
+    void make(ui::Panel& panel) override { made_ = makePanelPeer(owner_, panel); }
+    void make(ui::StatusBar& bar) override { made_ = makeStatusBarPeer(owner_, bar); }
+    void make(ui::CheckList& list) override { made_ = makeCheckListPeer(owner_, list); }
+    void make(ui::ComboBox& combo) override { made_ = makeComboBoxPeer(owner_, combo); }
+    void make(ui::Grid& grid) override { made_ = makeGridPeer(owner_, grid); }
+    void make(ui::RichText& text) override { made_ = makeRichTextPeer(owner_, text); }
+    void make(ui::ColorBox& box) override { made_ = makeColorBoxPeer(owner_, box); }
+    void make(ui::ProgressBar& bar) override { made_ = makeProgressBarPeer(owner_, bar); }
+
+private:
+    FormPeer& owner_;
+    std::unique_ptr<ControlPeer> made_;
+};
 
 BOOL CALLBACK collectForm(HWND window, LPARAM list) {
     FormPeer* peer = FormPeer::containing(window);
@@ -180,10 +193,7 @@ void FormPeer::realize(const Context& context, ui::Form& form, ui::Form* owner) 
     auto* peer = new FormPeer(context, form, ownerPeer ? ownerPeer->hwnd() : nullptr);
     {
         // Born busy: freed here only if its window went while it was being made.
-        struct Made {
-            FormPeer& peer;
-            ~Made() { peer.leave(); }
-        } made{*peer};
+        const ScopeExit made([peer] { peer->leave(); });
         try {
             peer->build();
         } catch (...) {
@@ -282,11 +292,12 @@ void FormPeer::endModalBoxes() { EnumThreadWindows(GetCurrentThreadId(), endOurB
 // are made together and in order, which keeps their tab order.
 void FormPeer::makeShownControls() {
     if (!form_) return;
+    PeerMaker maker(*this);
     for (ui::Control* control : form_->controls()) {
         if (control->peer()) continue;
         const ui::Panel* panel = control->parent();
         if (panel && (!panel->peer() || !panel->showing())) continue;
-        controls_.push_back(makePeer(*this, *control));
+        controls_.push_back(maker.make(*control));
         controls_.back()->start();
     }
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/control.h"
+#include "platform/ui/form.h"
+#include "platform/ui/peer.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/ui_dpi.h"
 #include "platform/win32/ui_handles.h"

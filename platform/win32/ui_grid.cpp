@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/text.h"
+#include "platform/ui/grid.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"
 

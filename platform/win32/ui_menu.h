@@ -3,7 +3,9 @@
 
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/form.h"
+#include "platform/ui/menu.h"
+#include "platform/ui/peer.h"
 #include "platform/win32/ui_handles.h"
 
 namespace platform::win32::peers {

@@ -1,5 +1,6 @@
-#include "platform/win32/ui_form_peer.h"
+#include "platform/ui/panel.h"
 #include "platform/win32/ui_canvas.h"
+#include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"
 
 namespace platform::win32::peers {

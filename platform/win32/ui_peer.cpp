@@ -4,6 +4,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "platform/ui/panel.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_menu.h"
 
@@ -88,7 +89,7 @@ void ControlPeer::update(ui::Aspect aspect, int index) {
     switch (aspect) {
         case ui::Aspect::Visible:
             if (!control_->visible()) giveUpFocus();
-            else if (control_->kind() == ui::Kind::Panel) owner_.makeShownControls();
+            else if (dynamic_cast<const ui::Panel*>(control_)) owner_.makeShownControls();
             ShowWindow(hwnd(), control_->visible() ? SW_SHOWNA : SW_HIDE);
             return;
         case ui::Aspect::Enabled:

@@ -5,7 +5,8 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/ui.h"
+#include "platform/ui/control.h"
+#include "platform/ui/peer.h"
 #include "platform/win32/ui_dpi.h"
 #include "platform/win32/ui_handles.h"
 
@@ -86,8 +87,15 @@ int backgroundColorIndex(const ui::Panel* container);
 // its panel's colour or the part of its panel's gradient under the area.
 void fillBehind(HDC dc, HWND window, const RECT& area, const ui::Panel* container);
 
-// One factory per control family.
-std::unique_ptr<ControlPeer> makeSimplePeer(FormPeer& owner, ui::Control& control);
+// One factory per kind of control; PeerMaker (ui_form_peer.cpp) hands each
+// control to its own.
+std::unique_ptr<ControlPeer> makeLabelPeer(FormPeer& owner, ui::Label& label);
+std::unique_ptr<ControlPeer> makeButtonPeer(FormPeer& owner, ui::Button& button);
+std::unique_ptr<ControlPeer> makeCheckBoxPeer(FormPeer& owner, ui::CheckBox& box);
+std::unique_ptr<ControlPeer> makeEditPeer(FormPeer& owner, ui::Edit& edit);
+std::unique_ptr<ControlPeer> makeStatusBarPeer(FormPeer& owner, ui::StatusBar& bar);
+std::unique_ptr<ControlPeer> makeRichTextPeer(FormPeer& owner, ui::RichText& text);
+std::unique_ptr<ControlPeer> makeProgressBarPeer(FormPeer& owner, ui::ProgressBar& bar);
 std::unique_ptr<ControlPeer> makePanelPeer(FormPeer& owner, ui::Panel& panel);
 std::unique_ptr<ControlPeer> makeCheckListPeer(FormPeer& owner, ui::CheckList& list);
 std::unique_ptr<ControlPeer> makeComboBoxPeer(FormPeer& owner, ui::ComboBox& combo);

@@ -1,3 +1,6 @@
+#include <random>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "action_steps.h"
@@ -69,6 +72,54 @@ TEST(ListFileSection, ReadsTheFirstSectionOfTheAccount) {
     ASSERT_EQ(cyrillic.size(), 1u);
     EXPECT_EQ(cyrillic[0].path, "D:\\Базы\\");
     EXPECT_EQ(cyrillic[0].title, "Склад");
+}
+
+// The section as a search from the top of the file finds it, line by line:
+// the reading a run did once for every account before the file was read
+// once per run.
+std::vector<InfobaseEntry> sectionSoughtFromTheTop(std::string_view bytes, const std::string& header) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < bytes.size();) {
+        const std::size_t end = bytes.find('\n', start);
+        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+        lines.push_back(line);
+        start = end == std::string_view::npos ? bytes.size() : end + 1;
+    }
+    std::vector<InfobaseEntry> entries;
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i] != header) ++i;
+    for (++i; i < lines.size() && !lines[i].starts_with('*'); i += 2)
+        entries.push_back({i + 1 < lines.size() ? std::string(lines[i + 1]) : std::string(), std::string(lines[i])});
+    return entries;
+}
+
+TEST(ListFileSection, OneReadGivesEveryAccountWhatASearchFromTheTopGave) {
+    // Files of short lines drawn from pieces that make the reading's edge
+    // cases: headers where a path or a title stands, repeated and unknown
+    // headers, bare LF, a CR inside a line or at the end of the file.
+    const std::vector<std::string> pieces = {"*a", "*b", "*c", "*", "P", "T", "", "*a ", "\r"};
+    const std::vector<std::string> names = {"a", "b", "c", "", "d", "a "};
+    std::mt19937 random(2026);
+    for (int round = 0; round < 3000; ++round) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i) {
+            bytes += pieces[random() % pieces.size()];
+            if (i + 1 < count || random() % 2) bytes += random() % 3 ? "\r\n" : "\n";
+        }
+        const ListFileSections file(bytes);
+        for (const auto& name : names) {
+            SCOPED_TRACE("file \"" + bytes + "\", account \"" + name + "\"");
+            const auto expected = sectionSoughtFromTheTop(bytes, "*" + name);
+            const auto read = file.section(name);
+            ASSERT_EQ(read.size(), expected.size());
+            for (std::size_t k = 0; k < read.size(); ++k) {
+                EXPECT_EQ(read[k].path, expected[k].path);
+                EXPECT_EQ(read[k].title, expected[k].title);
+            }
+        }
+    }
 }
 
 TEST(Restore, EachTickedAccountGetsItsOwnFirstSection) {

@@ -5,6 +5,10 @@
 
 #include "peers.h"
 #include "platform/text.h"
+#include "platform/ui/color.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rich_text.h"
 #include "ui_fixture.h"
 
 namespace {

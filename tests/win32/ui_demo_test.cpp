@@ -1,6 +1,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/button.h"
+#include "platform/ui/check_list.h"
+#include "platform/ui/color_box.h"
+#include "platform/ui/combo.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/status_bar.h"
 #include "ui_fixture.h"
 
 // Every kind of control on one window, for a look at the real thing:

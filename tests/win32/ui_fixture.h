@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/control.h"
+#include "platform/ui/form.h"
+#include "platform/ui/toolkit.h"
 #include "platform/win32/backends.h"
 
 // Real windows of the form library under test: one loop and toolkit a test.

@@ -5,6 +5,12 @@
 #include <string>
 
 #include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/label.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/status_bar.h"
 #include "ui_fixture.h"
 
 namespace {

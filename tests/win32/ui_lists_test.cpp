@@ -4,6 +4,10 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/check_list.h"
+#include "platform/ui/color_box.h"
+#include "platform/ui/combo.h"
 #include "ui_fixture.h"
 
 namespace {

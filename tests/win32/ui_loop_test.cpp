@@ -3,6 +3,9 @@
 #include <string>
 
 #include "platform/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/check_list.h"
+#include "platform/ui/edit.h"
 #include "ui_fixture.h"
 
 namespace {

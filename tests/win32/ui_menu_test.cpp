@@ -1,6 +1,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/ui/check_list.h"
 #include "ui_fixture.h"
 
 namespace {

@@ -21,70 +21,61 @@ start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
 wait_window Tilvar 60 >/dev/null || die "no window titled Tilvar"
 
-# Replaces the focused field's text (Ctrl+A would start Add again).
-retype() { key End shift+Home; xdotool type --delay 40 "$1"; sleep 0.3; }
 xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
-sleep 0.5
+wait_for "the list to have the focus" 10 focused_class_is Tilvar ListBox
 
 # ---- Add ----
 key ctrl+a
-assert_has_line "the panel is the one of Add" "Добавление сведений об информационной базе" \
-  "$(probe texts Tilvar Static)"
-assert_lines "Add opens on the current entry" $'Зарплата\nC:\\1C\\ЗП\\' "$(probe texts Tilvar Edit)"
-retype 'Склад'
+wait_label "the panel is the one of Add" Tilvar "Добавление сведений об информационной базе" 10
+assert_soon "Add opens on the current entry" $'Зарплата\nC:\\1C\\ЗП\\' 10 probe texts Tilvar Edit
+type_text Tilvar 'Склад'
 key Tab
-retype 'C:\1C\Sklad'
+wait_for "the path field to have the focus" 10 has_line $'Edit\tC:\\1C\\ЗП\\' probe focused Tilvar
+type_text Tilvar 'C:\1C\Sklad'
 key Tab  # to the browse button: the path gets its backslash
+assert_soon "leaving the path field ends it with a backslash" $'Склад\nC:\\1C\\Sklad\\' 10 probe texts Tilvar Edit
+wait_for "the browse button to have the focus" 10 focused_class_is Tilvar Button
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-panel.png"
-assert_lines "leaving the path field ends it with a backslash" $'Склад\nC:\\1C\\Sklad\\' "$(probe texts Tilvar Edit)"
 
 key space
 browser=""
-for ((i = 0; i < 50; i++)); do
+browser_open() {
+  local title
   for title in "Обзор" "Browse for Folder" "Обзор папок"; do
-    probe wait "$title" 0 >/dev/null 2>&1 && browser=$title && break 2
+    probe wait "$title" 0 >/dev/null 2>&1 && browser=$title && return 0
   done
-  sleep 0.2
-done
-[[ -n $browser ]] || { probe windows >&2; die "the folder browser did not open"; }
-sleep 1
+  return 1
+}
+wait_for "the folder browser" 10 browser_open || { probe windows >&2; die "the folder browser did not open"; }
+# The browser fills its tree after it shows.
+wait_for "the browser's prompt" 10 has_line "Выбор каталога" probe texts "$browser" Static
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-browser.png"
 assert_has_line "the browser asks for a folder" "Выбор каталога" "$(probe texts "$browser" Static)"
 key Escape
+probe wait-gone "$browser" 10 || failed "Esc closes the folder browser"
 assert_lines "a cancelled browser leaves the field" $'Склад\nC:\\1C\\Sklad\\' "$(probe texts Tilvar Edit)"
 
 key Return  # OK from the path field
-assert_has_line "the users panel is the one of Add" "Добавление" "$(probe texts Tilvar Static)"
+wait_label "the users panel is the one of Add" Tilvar "Добавление" 10
 key Return
-report=""
-for ((i = 0; i < 50; i++)); do
-  report=$(probe texts Tilvar Static 2>/dev/null | grep 'Добавлены' || true)
-  [[ -n $report ]] && break
-  sleep 0.2
-done
-assert_eq "the report counts the added entry" "Добавлены сведения об 1 информационной базе" "$report"
+wait_label "the report counts the added entry" Tilvar "Добавлены сведения об 1 информационной базе" 20
 assert_lines "the Titles key holds the new entry" \
   $'C:\\1C\\Sklad\\\tСклад\nC:\\1C\\ЗП\\\tЗарплата' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
 assert_ok "reg query finds the infobase key of Склад" wine reg query "$keys\\Склад"
 key Escape
-assert_lines "the list shows it" $'Зарплата\nСклад' "$(probe rows Tilvar ListBox)"
+assert_soon "the list shows it" $'Зарплата\nСклад' 10 probe rows Tilvar ListBox
 
 # ---- Edit of Зарплата's title ----
 key Home
+wait_for "the first row to be current" 10 output_is 0 probe current Tilvar ListBox
 key ctrl+e
-assert_has_line "the panel is the one of Edit" "Изменение сведений об информационной базе" \
-  "$(probe texts Tilvar Static)"
-retype 'Оклады'
+wait_label "the panel is the one of Edit" Tilvar "Изменение сведений об информационной базе" 10
+type_text Tilvar 'Оклады'
 screenshot "$TILVAR_SCREENSHOTS/e2e_add_edit-edit.png"
 key Return
+wait_label "the users panel is the one of Edit" Tilvar "Изменение" 10
 key Return
-report=""
-for ((i = 0; i < 50; i++)); do
-  report=$(probe texts Tilvar Static 2>/dev/null | grep 'Изменены' || true)
-  [[ -n $report ]] && break
-  sleep 0.2
-done
-assert_eq "the report counts the edited entry" "Изменены сведения об 1 информационной базе" "$report"
+wait_label "the report counts the edited entry" Tilvar "Изменены сведения об 1 информационной базе" 20
 assert_lines "the path carries the new title" \
   $'C:\\1C\\Sklad\\\tСклад\nC:\\1C\\ЗП\\\tОклады' "$(reg_values "$TILVAR_TITLES_KEY" | sort)"
 assert_ok "reg query finds no infobase key of Зарплата" key_gone "$keys\\Зарплата"
@@ -93,6 +84,6 @@ assert_ok "reg query finds the infobase key of Оклады" wine reg query "$ke
 assert_eq "which is empty" "" "$(reg_query "$keys\\Оклады" /s | grep -v '^$' | grep -vFx 'HKEY_CURRENT_USER\Software\1C\1Cv7\7.7\Оклады')"
 
 key Escape
-assert_lines "the list shows the new title" $'Оклады\nСклад' "$(probe rows Tilvar ListBox)"
+assert_soon "the list shows the new title" $'Оклады\nСклад' 10 probe rows Tilvar ListBox
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 tilvar_finish

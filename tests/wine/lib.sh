@@ -46,8 +46,25 @@ TILVAR_FAILED=0
 TILVAR_PASSED=0
 
 note() { printf '%s\n' "$*" >&2; }
+
+# tilvar_where: the test script's lines that led here, innermost first
+# ("e2e_save.sh:42 < 57" when a function of the script at line 42 was
+# called from line 57); the frames of this file are skipped.
+tilvar_where() {
+  local i where=
+  for ((i = 1; i < ${#BASH_SOURCE[@]}; i++)); do
+    [[ ${BASH_SOURCE[i]} == "${BASH_SOURCE[0]}" ]] && continue
+    if [[ -z $where ]]; then
+      where="${BASH_SOURCE[i]##*/}:${BASH_LINENO[i - 1]}"
+    else
+      where+=" < ${BASH_LINENO[i - 1]}"
+    fi
+  done
+  printf '%s' "${where:-${0##*/}}"
+}
+
 die() {
-  note "FATAL: $*"
+  note "FATAL at $(tilvar_where): $*"
   exit 1
 }
 pass() {
@@ -56,7 +73,7 @@ pass() {
 }
 failed() {
   TILVAR_FAILED=$((TILVAR_FAILED + 1))
-  note "FAIL: $1"
+  note "FAIL at $(tilvar_where): $1"
 }
 
 # assert_eq WHAT EXPECTED ACTUAL
@@ -96,6 +113,52 @@ assert_ok() {
   local what=$1
   shift
   if "$@"; then pass "$what"; else failed "$what (exit $?: $*)"; fi
+}
+
+# --- waiting -----------------------------------------------------------------
+# The one way to wait: for a condition, never for a fixed time, so a loaded
+# machine only makes a test slower.
+
+# wait_for WHAT SECONDS COMMAND...: runs COMMAND until it succeeds; after
+# SECONDS says what it waited for, and where, and fails.
+wait_for() {
+  local what=$1 seconds=$2 whole fraction deadline
+  shift 2
+  whole=${seconds%.*} fraction=0
+  [[ $seconds == *.* ]] && fraction=${seconds#*.}
+  fraction=${fraction}000000
+  deadline=$((${EPOCHREALTIME/[.,]/} + ${whole:-0} * 1000000 + 10#${fraction:0:6}))
+  until "$@"; do
+    if ((${EPOCHREALTIME/[.,]/} > deadline)); then
+      note "waited $seconds s at $(tilvar_where) for $what"
+      return 1
+    fi
+    sleep 0.1
+  done
+}
+
+# output_is EXPECTED COMMAND...: the command's output is EXPECTED (carriage
+# returns dropped), for wait_for.
+output_is() {
+  local expected=$1
+  shift
+  [[ $("$@" 2>/dev/null | tr -d '\r') == "$expected" ]]
+}
+
+# has_line LINE COMMAND...: one line of the command's output is LINE.
+has_line() {
+  local line=$1
+  shift
+  "$@" 2>/dev/null | tr -d '\r' | grep -qxF -- "$line"
+}
+
+# assert_soon WHAT EXPECTED SECONDS COMMAND...: the command's output
+# becomes EXPECTED within SECONDS; a diff when it does not.
+assert_soon() {
+  local what=$1 expected=$2 seconds=$3
+  shift 3
+  wait_for "$what" "$seconds" output_is "$expected" "$@"
+  assert_lines "$what" "$expected" "$("$@" 2>&1 | tr -d '\r')"
 }
 
 tilvar_finish() {
@@ -227,6 +290,13 @@ unix_path() {
 
 # --- X server ----------------------------------------------------------------
 
+# xvfb_ready FILE: the X server has written its display number; dies if it ended.
+xvfb_ready() {
+  [[ -s $1 ]] && return 0
+  kill -0 "$TILVAR_XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$TILVAR_WORK/xvfb.log")"
+  return 1
+}
+
 # xvfb_start: a private X server on a free display, stopped at exit. Xvfb
 # picks the display number itself, so parallel tests do not collide.
 xvfb_start() {
@@ -237,13 +307,7 @@ xvfb_start() {
     >"$TILVAR_WORK/xvfb.log" 2>&1 &
   TILVAR_XVFB_PID=$!
   echo "xvfb $TILVAR_XVFB_PID" >>"$TILVAR_LEFTOVERS"
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -s $file ]] && break
-    kill -0 "$TILVAR_XVFB_PID" 2>/dev/null || die "Xvfb did not start: $(cat "$TILVAR_WORK/xvfb.log")"
-    sleep 0.1
-  done
-  [[ -s $file ]] || die "Xvfb gave no display number in 10 s"
+  wait_for "Xvfb's display number" 30 xvfb_ready "$file" || die "Xvfb gave no display number"
   DISPLAY=:$(head -n1 "$file")
   export DISPLAY
   # The pointer starts mid-screen, where it would call up tooltips over the
@@ -361,18 +425,17 @@ wait_window() {
 # wait_exit PID SECONDS: the process has ended within the time; its exit
 # code is then in TILVAR_EXIT_CODE.
 wait_exit() {
-  local pid=$1 deadline=$((SECONDS + $2)) state
-  while ((SECONDS <= deadline)); do
-    # The field after the parenthesised command name.
-    state=$(sed 's/.*) //; s/ .*//' "/proc/$pid/stat" 2>/dev/null)
-    if [[ -z $state || $state == Z ]]; then
-      wait "$pid"
-      TILVAR_EXIT_CODE=$?
-      return 0
-    fi
-    sleep 0.2
-  done
-  return 1
+  wait_for "process $1 to end" "$2" process_ended "$1" || return 1
+  wait "$1"
+  TILVAR_EXIT_CODE=$?
+}
+
+# process_ended PID: the process is gone or a zombie.
+process_ended() {
+  local state
+  # The field after the parenthesised command name.
+  state=$(sed 's/.*) //; s/ .*//' "/proc/$1/stat" 2>/dev/null)
+  [[ -z $state || $state == Z ]]
 }
 
 # stop_program TITLE PID [SECONDS]: asks the window to close (WM_CLOSE) and
@@ -388,8 +451,33 @@ stop_program() {
 
 # --- driving a window ---------------------------------------------------------
 
-# key KEYS...: keys to the focused window, with time for it to answer.
-key() { xdotool key --delay 80 "$@"; sleep 0.5; }
+# key KEYS...: keys to the focused window. The program takes them in order;
+# what a key does is then waited for (wait_for, assert_soon, wait_window),
+# and so is a window a key opens before keys meant for it are sent.
+key() { xdotool key --delay 80 "$@"; }
+
+# type_text TITLE TEXT: types TEXT into the focused control of the window
+# TITLE, in place of its text, and reads it back: xdotool maps a character
+# missing from the keyboard map onto a spare key for the moment of typing
+# it, and a busy program that reads the map late gets another character or
+# none. So a field that does not read TEXT is typed again.
+type_text() {
+  local title=$1 text=$2 try
+  for try in 1 2 3 4 5; do
+    key End shift+Home BackSpace
+    xdotool type --delay 60 -- "$text"
+    wait_for "[$text] typed into $title" 5 focused_text_is "$title" "$text" && return 0
+    note "typed [$text], the field reads [$(probe focused "$title" | cut -f2-)]; typing again"
+  done
+  failed "typing [$text] into $title"
+  return 1
+}
+
+# focused_class_is TITLE CLASS: the focused control of the window is a CLASS.
+focused_class_is() { [[ $(probe focused "$1" 2>/dev/null | cut -f1) == "$2" ]]; }
+
+# focused_text_is TITLE TEXT: the focused control of the window reads TEXT.
+focused_text_is() { [[ $(probe focused "$1" 2>/dev/null | tr -d '\r' | cut -f2-) == "$2" ]]; }
 
 # click TITLE CLASS N: a real mouse click on the N-th visible child of the
 # window, the pointer then parked in its corner again.
@@ -404,11 +492,7 @@ click() {
 # wait_label WHAT WINDOW LINE SECONDS: until a label of the window reads
 # LINE, then the assertion that it does.
 wait_label() {
-  local deadline=$((SECONDS + $4))
-  while ((SECONDS <= deadline)); do
-    grep -qxF -- "$3" <<<"$(probe texts "$2" Static 2>/dev/null | tr -d '\r')" && break
-    sleep 0.2
-  done
+  wait_for "label [$3] in $2" "$4" has_line "$3" probe texts "$2" Static
   assert_has_line "$1" "$3" "$(probe texts "$2" Static | tr -d '\r')"
 }
 

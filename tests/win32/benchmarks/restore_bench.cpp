@@ -121,7 +121,8 @@ int wmain() {
     const auto bytes = fileStore->read(platform::narrow(listFile));
     if (!bytes) return 1;
     const double loadMs = millisSince(restoring);
-    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, *bytes, *registry, *rules, {}, report);
+    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, tilvar::listFileSection(*bytes, name), *registry,
+                           *rules, {}, report);
     const double restoreMs = millisSince(restoring);
 
     // reg import of the same values into a key that holds the same 10,000

@@ -6,6 +6,9 @@
 //   probe text TITLE CLASS [N]        its text (status bar: part 0)
 //   probe texts TITLE CLASS           text of every visible child of CLASS
 //   probe current TITLE CLASS [N]     index of its current row, -1 for none
+//   probe focused TITLE               class, a tab and the text of the control
+//                                     that has the keyboard focus in the
+//                                     window's thread
 //   probe checks TITLE                "1" or "0", a tab and the caption of
 //                                     each visible check box
 //   probe message TITLE SECONDS       text of the message box titled TITLE,
@@ -253,6 +256,17 @@ int cmdText(const Args& args) {
     return 0;
 }
 
+// What xdotool typed lands in the focused control; the tests read it back.
+int cmdFocused(const Args& args) {
+    HWND top = requireTop(args.at(1));
+    if (!top) return 1;
+    GUITHREADINFO info{sizeof(GUITHREADINFO)};
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(top, nullptr), &info) || !info.hwndFocus)
+        return fail(L"no control has the focus in \"" + args.at(1) + L"\"");
+    say(probe::classOf(info.hwndFocus) + L"\t" + probe::textOf(info.hwndFocus));
+    return 0;
+}
+
 int cmdTexts(const Args& args) {
     HWND top = requireTop(args.at(1));
     if (!top) return 1;
@@ -416,6 +430,7 @@ int run(const Args& args) {
     if (command == L"rows") return cmdRows(args);
     if (command == L"text") return cmdText(args);
     if (command == L"texts") return cmdTexts(args);
+    if (command == L"focused") return cmdFocused(args);
     if (command == L"current") return cmdCurrent(args);
     if (command == L"checks") return cmdChecks(args);
     if (command == L"message") return cmdMessage(args);
@@ -438,7 +453,7 @@ int wmain(int argc, wchar_t** argv) {
     } catch (const UsageError&) {
         writeUtf8(STD_ERROR_HANDLE,
                   L"usage: probe wait|wait-gone|message TITLE SECONDS | rows|text|current TITLE CLASS [N] | "
-                  L"texts TITLE CLASS | checks|close|pid|children TITLE | quit-window PID|* CLASSPREFIX | "
+                  L"texts TITLE CLASS | checks|close|pid|children|focused TITLE | quit-window PID|* CLASSPREFIX | "
                   L"windows | whoami");
         return 2;
     }

@@ -1,9 +1,10 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/accounts/hive_access.h"
+#include "app/actions/action_context.h"
 #include "app/actions/action_texts.h"
 #include "app/actions/report.h"
 #include "app/infobases/titles_key.h"
@@ -11,24 +12,9 @@
 #include "app/settings/settings_file.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
-#include "platform/registry.h"
-#include "platform/text_rules.h"
-#include "platform/ui.h"
+#include "platform/ui/dialogs.h"
 
 namespace tilvar {
-
-// Makes an account's hive reachable for a run over accounts, and says where
-// the run is.
-class AccountAccess {
-public:
-    virtual ~AccountAccess() = default;
-    // The account's root once its hive is reachable (this may ask for its
-    // password, or load its hive from its file), with the lease that keeps
-    // it so until the step ends; none when it cannot be reached.
-    virtual std::optional<ReachedAccount> reach(const std::string& account) = 0;
-    // The run starts on the account, the `position`-th (from 1) of `total`.
-    virtual void working(const std::string& account, int position, int total) = 0;
-};
 
 // The window's side of an action: what the user marked and chose, and where
 // the outcome is shown. The main window implements it.
@@ -52,10 +38,10 @@ public:
     virtual void showReport(const ActionTexts& action, const Report& report) = 0;
 };
 
-// The system and the settings an action works with.
-struct ActionContext {
-    platform::Registry& registry;
-    const platform::TextRules& rules;
+// What the window's actions work with: the actions' own context, and the
+// dialogs, files and settings the window asks and remembers with.
+struct WindowActionContext {
+    ActionContext actions;
     platform::Files& files;
     platform::FileStore& fileStore;
     ui::Dialogs& dialogs;
@@ -65,5 +51,11 @@ struct ActionContext {
     ui::FileDialogState& saveListDialog;
     ui::FileDialogState& openListDialog;
 };
+
+// An action's run over the accounts, after which the window shows its
+// account again with the rows of `markedPaths` marked, also when the run
+// ends with an error (which then goes on to the caller).
+Report runThenShowAgain(ActionHost& host, const std::function<void(Report&)>& run,
+                        const std::vector<std::string>& markedPaths);
 
 }  // namespace tilvar

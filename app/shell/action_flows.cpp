@@ -1,0 +1,180 @@
+#include "action_flows.h"
+
+#include "app/actions/add.h"
+#include "app/actions/delete.h"
+#include "app/actions/edit.h"
+#include "app/actions/restore.h"
+#include "app/actions/save.h"
+#include "app/actions/transfer.h"
+#include "platform/error.h"
+
+namespace tilvar {
+
+namespace {
+
+constexpr const char* kAddHeading = "Добавление сведений об информационной базе";
+constexpr const char* kEditHeading = "Изменение сведений об информационной базе";
+
+// The folder the dialogs started in, written back as it was read, but for
+// a trailing backslash that does not follow a drive colon.
+std::string folderToStore(std::string folder) {
+    if (folder.size() > 1 && folder.back() == '\\' && folder[folder.size() - 2] != ':') folder.pop_back();
+    return folder;
+}
+
+// The folder the list dialogs started in and the file chosen, kept in the
+// settings file for the next start.
+void rememberListFile(const WindowActionContext& context, const ui::FileDialogState& dialog,
+                      const std::string& chosen) {
+    if (context.settingsFile.write("Setup", "InitialDir", folderToStore(dialog.initialDir)))
+        context.settingsFile.write("Setup", "FileName", chosen);
+}
+
+MergeLimits mergeLimits(const Settings& settings) { return {settings.keepTitles, settings.keepPaths}; }
+
+std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries) {
+    std::vector<std::string> paths;
+    for (const auto& entry : entries) paths.push_back(entry.path);
+    return paths;
+}
+
+void deleteSelected(ActionHost& host, const WindowActionContext& context, const std::vector<InfobaseEntry>& selection) {
+    if (selection.empty()) {
+        context.dialogs.message(kNothingMarked);
+        return;
+    }
+    const std::vector<std::string> accounts = host.chooseAccounts(actions::Delete);
+    if (accounts.empty()) return;
+    if (context.settings.confirmDelete && !context.dialogs.question(deleteQuestion(selection))) return;
+
+    const DeleteWidening widening{context.settings.deleteByTitle, context.settings.deleteByPath};
+    const Report report = runThenShowAgain(
+        host, [&](Report& rows) { deleteEntries(host, context.actions, accounts, selection, widening, rows); },
+        pathsOf(selection));
+    host.showReport(actions::Delete, report);
+}
+
+}  // namespace
+
+Report runThenShowAgain(ActionHost& host, const std::function<void(Report&)>& run,
+                        const std::vector<std::string>& markedPaths) {
+    Report report;
+    try {
+        run(report);
+    } catch (...) {
+        host.showAgain(markedPaths);
+        throw;
+    }
+    host.showAgain(markedPaths);
+    return report;
+}
+
+void saveMarked(ActionHost& host, const WindowActionContext& context) {
+    if (host.markedEntries().empty()) {
+        context.dialogs.message(kNothingMarked);
+        return;
+    }
+    const std::vector<std::string> accounts = host.chooseAccounts(actions::Save);
+    if (accounts.empty()) return;
+    const std::string chosen = context.dialogs.saveFile(context.saveListDialog);
+    if (chosen.empty()) return;
+    rememberListFile(context, context.saveListDialog, chosen);
+    if (context.files.fileExists(chosen) &&
+        !context.dialogs.question("Файл " + chosen + " существует, перезаписать?"))
+        return;
+
+    // The sections go to a file beside the old one, which is replaced only
+    // once everything is written: a failure leaves the old file whole.
+    const auto file = context.fileStore.replace(chosen);
+    SaveSelection selection;
+    for (const auto& entry : host.markedEntries()) {
+        selection.titles.push_back(entry.title);
+        selection.paths.push_back(entry.path);
+    }
+    Report report;
+    if (selection.paths.empty()) {
+        // The marks went while the dialogs were up: the file stays empty.
+        context.dialogs.message(kNothingMarked);
+        saveList(host, context.actions, {}, selection, *file, report);
+    } else {
+        report = runThenShowAgain(
+            host, [&](Report& rows) { saveList(host, context.actions, accounts, selection, *file, rows); },
+            selection.paths);
+    }
+    host.showReport(actions::Save, report);
+}
+
+void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
+    const std::vector<std::string> accounts = host.chooseAccounts(actions::Restore);
+    if (accounts.empty()) return;
+    const std::string chosen = context.dialogs.openFile(context.openListDialog);
+    if (chosen.empty()) return;
+    rememberListFile(context, context.openListDialog, chosen);
+
+    const RestoreOptions options{mergeLimits(context.settings), std::nullopt};
+    const Report report = runThenShowAgain(
+        host,
+        [&](Report& rows) {
+            std::optional<std::string> bytes = context.fileStore.read(chosen);
+            if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
+            restoreList(host, context.actions, accounts, ListFileSections(std::move(*bytes)), options, rows);
+        },
+        {});
+    host.showReport(actions::Restore, report);
+}
+
+void transferMarked(ActionHost& host, const WindowActionContext& context) {
+    // Taken before the users panel, so marks changed while it is up do not count.
+    const std::vector<InfobaseEntry> entries = host.markedEntries();
+    if (entries.empty()) {
+        context.dialogs.message(kNothingMarked);
+        return;
+    }
+    const std::vector<std::string> accounts = host.chooseAccounts(actions::Transfer);
+    if (accounts.empty()) return;
+
+    const MergeLimits limits = mergeLimits(context.settings);
+    const Report report = runThenShowAgain(
+        host, [&](Report& rows) { transferEntries(host, context.actions, accounts, entries, limits, rows); },
+        pathsOf(entries));
+    host.showReport(actions::Transfer, report);
+}
+
+void deleteMarked(ActionHost& host, const WindowActionContext& context) {
+    deleteSelected(host, context, host.markedEntries());
+}
+
+void deleteCurrent(ActionHost& host, const WindowActionContext& context) {
+    const std::optional<InfobaseEntry> current = host.currentEntry();
+    deleteSelected(host, context, current ? std::vector<InfobaseEntry>{*current} : host.markedEntries());
+}
+
+void addTyped(ActionHost& host, const WindowActionContext& context) {
+    const std::optional<InfobaseEntry> typed = host.askEntry(kAddHeading, host.currentEntry());
+    if (!typed) return;
+    const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
+    if (accounts.empty()) return;
+
+    const Report report = runThenShowAgain(
+        host, [&](Report& rows) { addEntry(host, context.actions, accounts, *typed, rows); }, {});
+    host.showReport(actions::Add, report);
+}
+
+void editCurrent(ActionHost& host, const WindowActionContext& context) {
+    const std::optional<InfobaseEntry> current = host.currentEntry();
+    if (!current) return;
+    const std::optional<InfobaseEntry> typed = host.askEntry(kEditHeading, current);
+    if (!typed) return;
+    const std::vector<std::string> accounts = host.chooseAccounts(actions::Edit);
+    if (accounts.empty()) return;
+    // The entry the cursor is on once the accounts are chosen.
+    const std::optional<InfobaseEntry> from = host.currentEntry();
+    if (!from) return;
+
+    const EditRequest request{from->title, from->path, typed->title, typed->path};
+    const Report report = runThenShowAgain(
+        host, [&](Report& rows) { editEntry(host, context.actions, accounts, request, rows); }, {});
+    host.showReport(actions::Edit, report);
+}
+
+}  // namespace tilvar
