@@ -102,7 +102,7 @@ private:
 
     int list() {
         std::vector<std::string> paths;
-        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+        runForAccounts(access_, context(), chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
             for (const auto& entry : account.entries) {
                 rows.push_back({account.name, entry.title, entry.path});
                 paths.push_back(entry.path);

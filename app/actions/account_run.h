@@ -10,11 +10,13 @@
 namespace tilvar {
 
 // An account as a step of an action sees it: its name, where its keys are,
-// and its list as loaded when the step began.
+// its list as loaded when the step began, and the registry every change of
+// the step goes through.
 struct AccountTarget {
     const std::string& name;
     const AccountRoot& root;
     const std::vector<InfobaseEntry>& entries;
+    platform::Registry& registry;
 };
 
 // What an action does to one account; it adds a row to the report for each
@@ -26,9 +28,10 @@ using AccountStep = std::function<void(const AccountTarget& account, Report& rep
 // reachable first (one that cannot be reached is passed over) and its list
 // read afresh; what reaching it held is let go once its step is over, also
 // when the step throws. A PlatformError ends the run; what was done stays
-// done.
-void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
-                    const std::vector<std::string>& accounts, const AccountStep& step, Report& report);
+// done. With the context's undo journal each account's changes go to its
+// part of the record.
+void runForAccounts(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                    const AccountStep& step, Report& report);
 
 // Entries of a list whose title is one of the titles or whose path is one
 // of the paths, letter case aside, in the list's order.

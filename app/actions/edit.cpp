@@ -19,7 +19,8 @@ bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry&
 }
 
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
-                   platform::Registry& registry, const platform::TextRules& rules, Report& report) {
+                   const platform::TextRules& rules, Report& report) {
+    platform::Registry& registry = account.registry;
     if (!editApplies(account.entries, from, to, rules)) return;
     const AccountRoot& root = account.root;
     const bool retitled = to.title != from.title;
@@ -40,7 +41,7 @@ void editInAccount(const AccountTarget& account, const InfobaseEntry& from, cons
 void editEntry(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
                const EditRequest& request, Report& report) {
     const platform::TextRules& rules = context.rules;
-    runForAccounts(access, context.registry, rules, accounts,
+    runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
                        std::optional<InfobaseEntry> from;
                        if (request.path) {
@@ -56,7 +57,7 @@ void editEntry(AccountAccess& access, const ActionContext& context, const std::v
                        const InfobaseEntry to{request.newTitle.value_or(from->title),
                                               request.newPath.value_or(from->path)};
                        if (to.title == from->title && to.path == from->path) return;  // nothing to change
-                       editInAccount(account, *from, to, context.registry, rules, rows);
+                       editInAccount(account, *from, to, rules, rows);
                    },
                    report);
 }

@@ -18,7 +18,7 @@ bool editApplies(const std::vector<InfobaseEntry>& entries, const InfobaseEntry&
 // key in place of the old one. Everything new is written before anything
 // old goes, so a refused write leaves the old entry and its key in place.
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
-                   platform::Registry& registry, const platform::TextRules& rules, Report& report);
+                   const platform::TextRules& rules, Report& report);
 
 // Which entry Edit changes in each account, and into what.
 struct EditRequest {

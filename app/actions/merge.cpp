@@ -6,9 +6,8 @@
 
 namespace tilvar {
 
-AccountMerge::AccountMerge(platform::Registry& registry, const platform::TextRules& rules,
-                           const AccountTarget& account, MergeLimits limits)
-    : registry_(registry), rules_(rules), account_(account), limits_(limits) {
+AccountMerge::AccountMerge(const platform::TextRules& rules, const AccountTarget& account, MergeLimits limits)
+    : registry_(account.registry), rules_(rules), account_(account), limits_(limits) {
     for (const auto& entry : account.entries) {
         loadedTitles_.insert(rules.sortKey(entry.title));
         loadedPaths_.insert(rules.sortKey(entry.path));

@@ -24,8 +24,7 @@ struct MergeLimits {
 // the list.
 class AccountMerge {
 public:
-    AccountMerge(platform::Registry& registry, const platform::TextRules& rules, const AccountTarget& account,
-                 MergeLimits limits);
+    AccountMerge(const platform::TextRules& rules, const AccountTarget& account, MergeLimits limits);
     ~AccountMerge();
 
     // Writes path = title unless the loaded list has both the title and the

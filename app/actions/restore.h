@@ -18,8 +18,7 @@ struct RestoreOptions {
 // What Restore does to one account: the section's entries merged into its
 // list; pairs with an empty path or title are passed over.
 void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
-                    platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
-                    Report& report);
+                    const platform::TextRules& rules, MergeLimits limits, Report& report);
 
 // Restore: the list file, read once for the run, merged into each of the
 // accounts in turn, each its section.

@@ -17,7 +17,7 @@ void saveAccount(const AccountTarget& account, const std::vector<std::string>& t
 void saveList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
               const SaveSelection& selection, platform::Replacement& file, Report& report) {
     ListFileWriter writer(file);
-    runForAccounts(access, context.registry, context.rules, accounts,
+    runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
                        if (!selection.wholeLists) {
                            saveAccount(account, selection.titles, selection.paths, context.rules, writer, rows);

@@ -31,7 +31,7 @@ struct Account {
     }
     Account(const Account&) = delete;
     std::unique_ptr<AccountMerge> merger(MergeLimits limits = {}) {
-        return std::make_unique<AccountMerge>(registry, rules, target, limits);
+        return std::make_unique<AccountMerge>(rules, target, limits);
     }
     Values values() const {
         Values out;
@@ -42,7 +42,7 @@ struct Account {
     bool hasKey(const std::string& title) const {
         return registry.find(Hive::Users, root.key(kInfobaseKeyPrefix + title)) != nullptr;
     }
-    AccountTarget target{name, root, loaded};
+    AccountTarget target{name, root, loaded, registry};
 };
 
 struct Outcome {

@@ -104,12 +104,6 @@ InfobaseEntry anyEntry(std::mt19937& random) {
     return {kTitlePool[random() % kTitlePool.size()], kPathPool[random() % kPathPool.size()]};
 }
 
-std::string listFileOf(const std::vector<InfobaseEntry>& entries) {
-    std::string text = "*" + kAccount + "\r\n";
-    for (const auto& entry : entries) text += entry.path + "\r\n" + entry.title + "\r\n";
-    return *platform::toCp1251(text);
-}
-
 // An action over the account through the registry given, drawn at random.
 using Action = std::function<void(platform::Registry&, Journaled&, Report&)>;
 
@@ -122,12 +116,12 @@ Action drawAction(int which, std::mt19937& random, Journaled& j) {
         case 0:  // Restore
             return [=](platform::Registry& registry, Journaled& m, Report& report) {
                 const auto now = m.entries();
-                restoreAccount({kAccount, kRoot, now}, listFileOf(drawn), registry, m.rules, limits, report);
+                restoreAccount({kAccount, kRoot, now, registry}, drawn, m.rules, limits, report);
             };
         case 1:  // Transfer
             return [=](platform::Registry& registry, Journaled& m, Report& report) {
                 const auto now = m.entries();
-                transferToAccount({kAccount, kRoot, now}, drawn, registry, m.rules, limits, report);
+                transferToAccount({kAccount, kRoot, now, registry}, drawn, m.rules, limits, report);
             };
         case 2: {  // Delete: some of the account's entries and some others
             std::vector<InfobaseEntry> selection(drawn.begin(), drawn.begin() + 1);
@@ -136,20 +130,20 @@ Action drawAction(int which, std::mt19937& random, Journaled& j) {
             const DeleteWidening widening{random() % 2 == 0, random() % 2 == 0};
             return [=](platform::Registry& registry, Journaled& m, Report& report) {
                 const auto now = m.entries();
-                deleteFromAccount({kAccount, kRoot, now}, selection, widening, registry, m.rules, report);
+                deleteFromAccount({kAccount, kRoot, now, registry}, selection, widening, m.rules, report);
             };
         }
         case 3:  // Add
             return [=](platform::Registry& registry, Journaled& m, Report& report) {
                 const auto now = m.entries();
-                transferToAccount({kAccount, kRoot, now}, {drawn.front()}, registry, m.rules, {true, true}, report);
+                transferToAccount({kAccount, kRoot, now, registry}, {drawn.front()}, m.rules, {true, true}, report);
             };
         default: {  // Edit: an entry of the account, or one it lacks
             const InfobaseEntry from = entries.empty() ? drawn.front() : entries[random() % entries.size()];
             const InfobaseEntry to = drawn.back();
             return [=](platform::Registry& registry, Journaled& m, Report& report) {
                 const auto now = m.entries();
-                editInAccount({kAccount, kRoot, now}, from, to, registry, m.rules, report);
+                editInAccount({kAccount, kRoot, now, registry}, from, to, m.rules, report);
             };
         }
     }
@@ -235,7 +229,7 @@ TEST(UndoJournal, AJournalThatCannotBeWrittenStopsTheActionBeforeItsFirstChange)
         // Delete of every entry, so that each action has something to change.
         const Action action = which == 2 ? Action([](platform::Registry& registry, Journaled& j, Report& report) {
             const auto now = j.entries();
-            deleteFromAccount({kAccount, kRoot, now}, now, {}, registry, j.rules, report);
+            deleteFromAccount({kAccount, kRoot, now, registry}, now, {}, j.rules, report);
         })
                                          : drawAction(which, random, m);
         EXPECT_EQ(runJournaled(m, action, &error), "");
@@ -253,7 +247,7 @@ TEST(UndoJournal, TheRecordIsARegistryEditorFileWithAnIndex) {
     m.registry.setValue(Hive::Users, kKeys + "Старая\\Sub", "Bin", std::string("\x00\x01", 2), Type::Binary);
     const std::string folder = runJournaled(m, [](platform::Registry& registry, Journaled& j, Report& report) {
         const auto now = j.entries();
-        deleteFromAccount({kAccount, kRoot, now}, now, {}, registry, j.rules, report);
+        deleteFromAccount({kAccount, kRoot, now, registry}, now, {}, j.rules, report);
     });
     EXPECT_EQ(folder, "C:\\Users\\admin\\AppData\\Local\\Tilvar\\Undo\\20261221-170509-test");
     const auto record = m.records.find(folder);
@@ -287,7 +281,7 @@ TEST(UndoJournal, ARunThatChangesNothingLeavesNoRecord) {
     m.registry.setValue(Hive::Users, kRoot.key(kTitlesKey), "C:\\A\\", "А");
     EXPECT_EQ(runJournaled(m, [](platform::Registry& registry, Journaled& j, Report& report) {
                   const auto now = j.entries();
-                  transferToAccount({kAccount, kRoot, now}, now, registry, j.rules, {}, report);
+                  transferToAccount({kAccount, kRoot, now, registry}, now, j.rules, {}, report);
               }),
               "");
     EXPECT_TRUE(m.records.list().empty());
@@ -301,7 +295,7 @@ std::string addOne(Journaled& m, int n, std::size_t size = 1) {
     return runJournaled(m, [n, size](platform::Registry& registry, Journaled& j, Report& report) {
         const auto now = j.entries();
         const InfobaseEntry entry{std::string(size, 'x') + std::to_string(n), "C:\\" + std::to_string(n) + "\\"};
-        transferToAccount({kAccount, kRoot, now}, {entry}, registry, j.rules, {}, report);
+        transferToAccount({kAccount, kRoot, now, registry}, {entry}, j.rules, {}, report);
     });
 }
 
