@@ -13,6 +13,7 @@
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
+#include "app/actions/undo.h"
 #include "cli/dry_run_registry.h"
 #include "cli/folder_probe.h"
 #include "cli/report_format.h"
@@ -59,11 +60,13 @@ public:
                 case CommandName::Delete: return remove();
                 case CommandName::Add: return add();
                 case CommandName::Edit: return change();
+                case CommandName::Undo: return undo();
                 default: break;
             }
         } catch (const platform::PlatformError& error) {
             printRows();
             messages_.tell(error.what());
+            tellRecord();
             return kSystemError;
         }
         return kBadArguments;
@@ -99,6 +102,17 @@ private:
 
     // What the actions work with: a dry run's registry holds every change.
     ActionContext context() { return {registry(), system_.rules}; }
+
+    // A changing action's policy, its changes recorded for undo (not on a dry run).
+    void recorded(const ActionTexts& action, const char* name, const std::string& listFile,
+                  const std::function<void(const ActionContext&)>& run) {
+        if (invocation_.dryRun || !system_.undoRecords) return run(context());
+        runRecorded(context(), *system_.undoRecords, action, name, listFile, run, record_);
+    }
+
+    void tellRecord() {
+        if (!record_.empty()) messages_.tell(undoRecordLine(record_));
+    }
 
     int list() {
         std::vector<std::string> paths;
@@ -137,8 +151,10 @@ private:
         std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
         if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
         // With /section every account gets that section as if it were its own.
-        restoreList(access_, context(), chosenAccounts(), ListFileSections(std::move(*bytes)),
-                    {limits(), invocation_.section}, report_);
+        const ListFileSections list(std::move(*bytes));
+        recorded(actions::Restore, "restore", invocation_.file, [&](const ActionContext& context) {
+            restoreList(access_, context, chosenAccounts(), list, {limits(), invocation_.section}, report_);
+        });
         return finish(actions::Restore);
     }
 
@@ -155,7 +171,10 @@ private:
         std::vector<std::string> accounts;
         for (const auto& account : chosenAccounts())
             if (!system_.rules.equalNoCase(account, from)) accounts.push_back(account);
-        if (!entries.empty()) transferEntries(access_, context(), accounts, entries, limits(), report_);
+        if (!entries.empty())
+            recorded(actions::Transfer, "transfer", {}, [&](const ActionContext& context) {
+                transferEntries(access_, context, accounts, entries, limits(), report_);
+            });
         return finish(actions::Transfer);
     }
 
@@ -178,14 +197,18 @@ private:
             for (const auto& path : paths) selection.push_back({{}, path});
             widening = {false, true};
         }
-        deleteEntries(access_, context(), chosenAccounts(), selection, widening, report_);
+        recorded(actions::Delete, "delete", {}, [&](const ActionContext& context) {
+            deleteEntries(access_, context, chosenAccounts(), selection, widening, report_);
+        });
         return finish(actions::Delete);
     }
 
     int add() {
         done_ = "добавлена";
-        addEntry(access_, context(), chosenAccounts(), {invocation_.titles.front(), invocation_.paths.front()},
-                 report_);
+        recorded(actions::Add, "add", {}, [&](const ActionContext& context) {
+            addEntry(access_, context, chosenAccounts(), {invocation_.titles.front(), invocation_.paths.front()},
+                     report_);
+        });
         return finish(actions::Add);
     }
 
@@ -194,8 +217,47 @@ private:
         // Each account's own entry of that title, at whatever path it has there.
         const EditRequest request{invocation_.titles.front(), std::nullopt, invocation_.newTitle,
                                   invocation_.newPath};
-        editEntry(access_, context(), chosenAccounts(), request, report_);
+        recorded(actions::Edit, "edit", {}, [&](const ActionContext& context) {
+            editEntry(access_, context, chosenAccounts(), request, report_);
+        });
         return finish(actions::Edit);
+    }
+
+    int undo() {
+        if (!system_.undoRecords) throw platform::PlatformError("Записи для отмены не ведутся.");
+        UndoRecords& records = *system_.undoRecords;
+        if (invocation_.listRecords) {
+            ReportTable table{{{"record", "Запись"},
+                               {"time", "Время"},
+                               {"action", "Действие"},
+                               {"accounts", "Пользователи"},
+                               {"state", "Состояние"}},
+                              {}};
+            for (const auto& record : records.list()) {
+                std::string accounts;
+                for (const auto& account : record.accounts)
+                    accounts += (accounts.empty() ? "" : ", ") + account.name + (account.done ? " (отменено)" : "");
+                const std::string state = record.undone()    ? "отменено"
+                                          : !record.finished ? "прервано"
+                                          : record.error.empty() ? "выполнено"
+                                                                 : "ошибка: " + record.error;
+                table.rows.push_back({Cell::of(record.folder.substr(record.folder.find_last_of('\\') + 1)),
+                                      Cell::of(record.time), Cell::of(record.action), Cell::of(accounts),
+                                      Cell::of(state)});
+            }
+            system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
+            return table.rows.empty() ? kNothingMatched : kDone;
+        }
+        std::optional<UndoRecord> record =
+            invocation_.file.empty() ? lastUndoRecord(records) : records.find(invocation_.file);
+        if (!record) {
+            messages_.tell(invocation_.file.empty() ? std::string(kUndoTexts.nothingText)
+                                                    : "Запись " + invocation_.file + " не найдена.");
+            return kNothingMatched;
+        }
+        done_ = "восстановлена";
+        undoRecord(access_, context(), records, *record, invocation_.dryRun, report_);
+        return finish(kUndoTexts);
     }
 
     // The report of a changing command, then its summary line.
@@ -204,6 +266,7 @@ private:
         const std::string summary =
             report_.empty() ? std::string(action.nothingText) : reportSentence(action.donePrefix, report_.size());
         messages_.tell(invocation_.dryRun ? "Пробный запуск, ничего не изменено. " + summary : summary);
+        tellRecord();
         return exitCode();
     }
 
@@ -231,6 +294,7 @@ private:
     ConsoleAccess access_;
     std::optional<DryRunRegistry> dryRun_;
     Report report_;
+    std::string record_;  // the run's undo record, once it made one
     const char* done_ = nullptr;  // what the report's rows say was done, until they are printed
 };
 

@@ -68,8 +68,11 @@ int wmain(int argc, wchar_t** argv) {
         const tilvar::SettingsFile settingsFile(*fileStore, dialogs,
                                                 platform::folderOf(files->executablePath()) + "Tilvar.INI");
         const tilvar::SettingsValues stored = settingsFile.readAtStartUp();
+        auto fileTree = makeFileTree();
+        auto journals = makeJournalFiles();
+        tilvar::UndoRecords undoRecords(*fileTree, *journals);
         CommandSystem system{*registry,  *accounts,  *files,     *textRules,     *fileStore,
-                             *protection, *processes, *console, hiveFiles.get()};
+                             *protection, *processes, *console, hiveFiles.get(), &undoRecords};
         return runCommand(invocation, system, stored);
     } catch (const std::exception& error) {
         messages.tell(error.what());
