@@ -172,9 +172,21 @@ std::string UndoJournal::newFolder() {
                   now.minute, now.second);
     std::snprintf(shown, sizeof shown, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
                   now.minute, now.second);
-    std::string folder = joined(top, std::string(stamp) + "-" + actionName_);
-    for (int n = 2; records_.files().folderExists(folder); ++n)
-        folder = joined(top, std::string(stamp) + "-" + actionName_ + "-" + std::to_string(n));
+    // Runs within one second are told apart by a number after the time,
+    // so that the folders still sort in the order of the runs.
+    std::string prefix = stamp;
+    const auto taken = [&](const std::string& name) {
+        const auto entries = records_.files().list(top);
+        return entries && std::any_of(entries->begin(), entries->end(), [&](const auto& entry) {
+                   return entry.name.rfind(name + "-", 0) == 0;
+               });
+    };
+    for (int n = 2; taken(prefix); ++n) {
+        char numbered[48];
+        std::snprintf(numbered, sizeof numbered, "%s.%02d", stamp, n);
+        prefix = numbered;
+    }
+    const std::string folder = joined(top, prefix + "-" + actionName_);
     // A folder that cannot be made is told by the file that cannot be opened in it.
     records_.files().createFolders(folder);
     record_.time = shown;

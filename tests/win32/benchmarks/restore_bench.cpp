@@ -121,7 +121,7 @@ int wmain() {
     const auto bytes = fileStore->read(platform::narrow(listFile));
     if (!bytes) return 1;
     const double loadMs = millisSince(restoring);
-    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, tilvar::listFileSection(*bytes, name), *registry,
+    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries, *registry}, tilvar::listFileSection(*bytes, name),
                            *rules, {}, report);
     const double restoreMs = millisSince(restoring);
 
