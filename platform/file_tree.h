@@ -58,6 +58,11 @@ public:
     virtual bool copy(const std::string& from, const std::string& to) = 0;
     // Renames a kept file back over its target, whatever the target's attributes.
     virtual bool putBack(const std::string& kept, const std::string& target) = 0;
+    // Whether this account may create files in the folder (its access rules,
+    // a read-only volume); false when the folder is missing.
+    virtual bool canCreateIn(const std::string& folder) = 0;
+    // Whether both paths name one existing folder, however each is spelt.
+    virtual bool sameFolder(const std::string& first, const std::string& second) = 0;
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@ packages=(
   fonts-wine fonts-dejavu-core fonts-liberation
   zlib1g-dev libz-mingw-w64-dev libssl-dev
   zip unzip p7zip-full python3 curl openssl clang libclang-rt-dev
+  wixl msitools osslsigncode
 )
 
 missing=()

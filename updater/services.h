@@ -27,6 +27,9 @@ struct Services {
     // extraction page, where only Cancel leads on.
     UpdateInstaller* installer = nullptr;
     NewsDisplay* news = nullptr;
+    // The folder the Windows Installer package recorded it installed Tilvar
+    // in (HKLM\Software\Tilvar, InstallDir); empty without one.
+    std::string packageFolder = {};
 };
 
 }  // namespace tilvar::updater

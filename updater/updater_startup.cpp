@@ -30,11 +30,17 @@ bool UpdaterWindow::start() {
     try {
         if (services_.arguments.size() < 2) {
             startingUp_ = false;
+            updatedByPackages_ = leftToPackages(platform::folderOf(services_.updaterPath));
             show();
             showPage();
             return true;
         }
-        if (!readCommandLine() || !prepareUpdateDir()) return false;
+        if (!readCommandLine()) return false;
+        if (leftToPackages(platform::folderOf(target_.mainExePath))) {
+            updatedByPackages_ = true;
+            return false;
+        }
+        if (!prepareUpdateDir()) return false;
         auto& files = services_.files;
         if (!alreadyDownloaded_) {
             if (!fetchVersionFile()) {
@@ -93,6 +99,15 @@ bool UpdaterWindow::readCommandLine() {
     target_.archiveUrl = updateUrl_ + "/" + archiveName;
     target_.archivePath = target_.updateDir + archiveName;
     return true;
+}
+
+// A folder the package installed Tilvar in, or one this account cannot
+// write, is the installer's to change: a file replaced there would be undone
+// by the package's repair or trip up its next upgrade.
+bool UpdaterWindow::leftToPackages(const std::string& folder) {
+    auto& files = services_.files;
+    return (!services_.packageFolder.empty() && files.sameFolder(folder, services_.packageFolder)) ||
+           !files.canCreateIn(folder);
 }
 
 // A version file and an archive together are an update downloaded before;

@@ -37,6 +37,12 @@ constexpr PageTexts kPages[] = {
     {"Обновление не выполнено!", "Обновление было прервано!"},
 };
 constexpr PageTexts kExtractAtOnce = kPages[3];
+// Page 0 in a folder the installer packages own.
+constexpr PageTexts kUpdatedByPackages = {
+    "Обновление устанавливается пакетом",
+    "Эта копия Tilvar установлена пакетом Windows Installer или лежит в папке без права записи: "
+    "её обновляет следующий установочный пакет (групповая политика или msiexec).\r\n"
+    "Нажмите кнопку \"Завершить\" для выхода."};
 
 ui::FormStyle windowStyle() {
     ui::FormStyle style;
@@ -93,7 +99,9 @@ void UpdaterWindow::showPage() {
     nextButton.setEnabled(false);
     nextButton.setText(kContinue);
     const bool extractAtOnce = page_ == 1 && alreadyDownloaded_;
-    const PageTexts& texts = extractAtOnce ? kExtractAtOnce : kPages[page_];
+    const PageTexts& texts = extractAtOnce                          ? kExtractAtOnce
+                             : page_ == 0 && updatedByPackages_ ? kUpdatedByPackages
+                                                                : kPages[page_];
     titleLabel.setText(texts.title);
     infoLabel.setText(texts.info);
     switch (page_) {

@@ -42,6 +42,8 @@ public:
     int page() const { return page_; }
     const UpdateTarget& target() const { return target_; }
     bool alreadyDownloaded() const { return alreadyDownloaded_; }
+    // Tilvar's folder belongs to the installer packages: they update it.
+    bool updatedByPackages() const { return updatedByPackages_; }
     bool downloading() const { return download_ && download_->running(); }
     // The notice while it is up.
     UpdateNotice* notice() const { return notice_.get(); }
@@ -55,6 +57,7 @@ public:
 private:
     // Start-up.
     bool readCommandLine();
+    bool leftToPackages(const std::string& folder);
     bool prepareUpdateDir();
     bool fetchVersionFile();
     void cleanUp();
@@ -90,6 +93,7 @@ private:
     int page_ = 0;
     bool startingUp_ = true;
     bool alreadyDownloaded_ = false, offerAccepted_ = false, stopRequested_ = false;
+    bool updatedByPackages_ = false;
     bool abandoned_ = false;  // a close request came while starting up
     std::unique_ptr<UpdateNotice> notice_;
     std::unique_ptr<FileDownload> download_;

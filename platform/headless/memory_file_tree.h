@@ -21,6 +21,7 @@ public:
     std::set<std::string> folders;
     std::set<std::string> locked;
     std::set<std::string> unreadable;
+    std::set<std::string> readOnlyFolders;  // where this account may not create files
     int failingCall = -1;
     int calls = 0;                     // creates and copies so far
     std::vector<std::string> created;  // every path `create` was asked for
@@ -38,6 +39,12 @@ public:
     std::optional<std::string> read(const std::string& path) override;
     bool copy(const std::string& from, const std::string& to) override;
     bool putBack(const std::string& kept, const std::string& target) override;
+    bool canCreateIn(const std::string& folder) override {
+        return folderExists(folder) && readOnlyFolders.count(trimmed(folder)) == 0;
+    }
+    bool sameFolder(const std::string& first, const std::string& second) override {
+        return folderExists(first) && trimmed(first) == trimmed(second);
+    }
 
     static std::string trimmed(std::string path);
 };

@@ -1,6 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <tuple>
 
 #include "platform/text.h"
 #include "platform/win32/backends.h"
@@ -15,6 +18,20 @@ DWORD attributesOf(const std::string& path) { return GetFileAttributesW(widen(pa
 std::string withoutSeparator(std::string path) {
     while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
     return path;
+}
+
+// Volume and file number: what stays the same however a path is spelt.
+std::optional<std::tuple<DWORD, DWORD, DWORD>> folderIdentity(const std::string& folder) {
+    HANDLE opened = CreateFileW(widen(withoutSeparator(folder)).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) return std::nullopt;
+    const Handle handle(opened);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle.get(), &information) ||
+        !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return std::tuple{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
 }
 
 class FindHandle {
@@ -153,6 +170,24 @@ public:
         makePlain(wideTarget);
         return MoveFileExW(widen(kept).c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
                FALSE;
+    }
+
+    // A probe file that goes when its handle closes: the folder's access
+    // rules and a read-only volume answer it as they would a real file.
+    bool canCreateIn(const std::string& folder) override {
+        static unsigned counter = 0;
+        const std::wstring probe = widen(withoutSeparator(folder) + "\\~tilvar-" +
+                                         std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter) + ".tmp");
+        HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        CloseHandle(file);
+        return true;
+    }
+
+    bool sameFolder(const std::string& first, const std::string& second) override {
+        const auto identity = folderIdentity(first);
+        return identity && identity == folderIdentity(second);
     }
 };
 

@@ -117,6 +117,53 @@ TEST(UpdaterStartup, UpdateDirectoryIsMadeWithItsParents) {
     EXPECT_EQ(machine.window->target().archivePath, "D:\\Tools\\New\\Update\\Tilvar.zip");
 }
 
+// Tilvar in the folder its installer package recorded, or in one this
+// account cannot write, is updated by the next package: started by Tilvar the
+// updater asks the network nothing and leaves no folder; started by hand it
+// says so on page 0. A package's record of another folder changes nothing.
+TEST(UpdaterStartup, FoldersOfThePackagesAreLeftToThem) {
+    using platform::headless::MemoryFileTree;
+    struct Case {
+        const char* name;
+        std::string packageFolder;
+        bool writable;
+        bool leftToPackages;
+    };
+    const Case cases[] = {
+        {"the package's folder", kProgramDir, true, true},
+        {"the package's folder without its backslash", MemoryFileTree::trimmed(kProgramDir), true, true},
+        {"a folder this account cannot write", "", false, true},
+        {"the package recorded another folder", "D:\\Tilvar\\", true, false},
+        {"no package", "", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdaterMachine fromTilvar;
+        fromTilvar.services.packageFolder = c.packageFolder;
+        if (!c.writable) fromTilvar.files.readOnlyFolders.insert(MemoryFileTree::trimmed(kProgramDir));
+        fromTilvar.offer("1.10\n");
+        fromTilvar.answerVersionFile();
+        fromTilvar.letNoticePass();
+        EXPECT_FALSE(fromTilvar.start());
+        EXPECT_EQ(fromTilvar.window->updatedByPackages(), c.leftToPackages);
+        EXPECT_EQ(fromTilvar.http.requested.empty(), c.leftToPackages);
+        EXPECT_EQ(fromTilvar.toolkit.realized.size(), c.leftToPackages ? 1u : 2u) << "the notice";
+        EXPECT_FALSE(fromTilvar.files.folderExists(kUpdateDir));
+
+        UpdaterMachine byHand;
+        byHand.services.arguments.clear();
+        byHand.services.packageFolder = c.packageFolder;
+        if (!c.writable) byHand.files.readOnlyFolders.insert(MemoryFileTree::trimmed(kProgramDir));
+        ASSERT_TRUE(byHand.start());
+        EXPECT_EQ(byHand.window->page(), 0);
+        EXPECT_EQ(byHand.window->titleLabel.text(), c.leftToPackages ? "Обновление устанавливается пакетом"
+                                                                     : "Утилита обновления запущена без параметров");
+        EXPECT_EQ(byHand.window->infoLabel.text().find("следующий установочный пакет") != std::string::npos,
+                  c.leftToPackages);
+        EXPECT_TRUE(byHand.http.requested.empty());
+    }
+}
+
 // A version file without its archive is the rest of an interrupted update:
 // the folder is emptied of every name with a dot, sub-folders included, and
 // the version file fetched anew.

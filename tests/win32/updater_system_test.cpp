@@ -49,6 +49,26 @@ TEST(FileTree, FoldersFilesAndTheirListing) {
     EXPECT_FALSE(tree->folderExists(root + "Update"));
 }
 
+// The checks behind leaving a folder to the installer packages.
+TEST(FileTree, SameFolderAndWhetherFilesCanBeMadeThere) {
+    const peers::TempFolder folder{L"Тилвар Пакет"};
+    const auto tree = platform::win32::makeFileTree();
+    const std::string root = narrow(folder.path());
+    ASSERT_TRUE(tree->createFolders(root + "Inner\\"));
+
+    std::string upper = root;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
+    EXPECT_TRUE(tree->sameFolder(root, upper)) << "letter case is no other folder";
+    EXPECT_TRUE(tree->sameFolder(root, root.substr(0, root.size() - 1))) << "nor a trailing backslash";
+    EXPECT_TRUE(tree->sameFolder(root + "Inner\\..\\", root));
+    EXPECT_FALSE(tree->sameFolder(root, root + "Inner\\"));
+    EXPECT_FALSE(tree->sameFolder(root + "missing\\", root + "missing\\"));
+
+    EXPECT_TRUE(tree->canCreateIn(root));
+    EXPECT_FALSE(tree->canCreateIn(root + "missing\\"));
+    EXPECT_EQ(tree->list(root).value().size(), 1u) << "the probe file is gone";
+}
+
 TEST(Session, ProcessesAndTheirWindows) {
     const auto session = platform::win32::makeSession();
     const DWORD self = GetCurrentProcessId();
