@@ -6,6 +6,7 @@
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
+#include "app/actions/undo.h"
 #include "platform/error.h"
 
 namespace tilvar {
@@ -38,6 +39,14 @@ std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries) {
     return paths;
 }
 
+// Runs a changing action's policy, its changes recorded for undo; `record`
+// gets the record's folder.
+void recorded(const WindowActionContext& context, const ActionTexts& action, const char* name,
+              const std::string& listFile, const std::function<void(const ActionContext&)>& run, std::string& record) {
+    if (!context.undoRecords) return run(context.actions);
+    runRecorded(context.actions, *context.undoRecords, action, name, listFile, run, record);
+}
+
 void deleteSelected(ActionHost& host, const WindowActionContext& context, const std::vector<InfobaseEntry>& selection) {
     if (selection.empty()) {
         context.dialogs.message(kNothingMarked);
@@ -48,10 +57,16 @@ void deleteSelected(ActionHost& host, const WindowActionContext& context, const 
     if (context.settings.confirmDelete && !context.dialogs.question(deleteQuestion(selection))) return;
 
     const DeleteWidening widening{context.settings.deleteByTitle, context.settings.deleteByPath};
+    std::string record;
     const Report report = runThenShowAgain(
-        host, [&](Report& rows) { deleteEntries(host, context.actions, accounts, selection, widening, rows); },
+        host,
+        [&](Report& rows) {
+            recorded(context, actions::Delete, "delete", {}, [&](const ActionContext& recording) {
+                deleteEntries(host, recording, accounts, selection, widening, rows);
+            }, record);
+        },
         pathsOf(selection));
-    host.showReport(actions::Delete, report);
+    host.showReport(actions::Delete, report, record);
 }
 
 }  // namespace
@@ -101,7 +116,7 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
             host, [&](Report& rows) { saveList(host, context.actions, accounts, selection, *file, rows); },
             selection.paths);
     }
-    host.showReport(actions::Save, report);
+    host.showReport(actions::Save, report, {});
 }
 
 void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
@@ -112,15 +127,19 @@ void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
     rememberListFile(context, context.openListDialog, chosen);
 
     const RestoreOptions options{mergeLimits(context.settings), std::nullopt};
+    std::string record;
     const Report report = runThenShowAgain(
         host,
         [&](Report& rows) {
             std::optional<std::string> bytes = context.fileStore.read(chosen);
             if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
-            restoreList(host, context.actions, accounts, ListFileSections(std::move(*bytes)), options, rows);
+            const ListFileSections list(std::move(*bytes));
+            recorded(context, actions::Restore, "restore", chosen, [&](const ActionContext& recording) {
+                restoreList(host, recording, accounts, list, options, rows);
+            }, record);
         },
         {});
-    host.showReport(actions::Restore, report);
+    host.showReport(actions::Restore, report, record);
 }
 
 void transferMarked(ActionHost& host, const WindowActionContext& context) {
@@ -134,10 +153,16 @@ void transferMarked(ActionHost& host, const WindowActionContext& context) {
     if (accounts.empty()) return;
 
     const MergeLimits limits = mergeLimits(context.settings);
+    std::string record;
     const Report report = runThenShowAgain(
-        host, [&](Report& rows) { transferEntries(host, context.actions, accounts, entries, limits, rows); },
+        host,
+        [&](Report& rows) {
+            recorded(context, actions::Transfer, "transfer", {}, [&](const ActionContext& recording) {
+                transferEntries(host, recording, accounts, entries, limits, rows);
+            }, record);
+        },
         pathsOf(entries));
-    host.showReport(actions::Transfer, report);
+    host.showReport(actions::Transfer, report, record);
 }
 
 void deleteMarked(ActionHost& host, const WindowActionContext& context) {
@@ -155,9 +180,16 @@ void addTyped(ActionHost& host, const WindowActionContext& context) {
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
     if (accounts.empty()) return;
 
+    std::string record;
     const Report report = runThenShowAgain(
-        host, [&](Report& rows) { addEntry(host, context.actions, accounts, *typed, rows); }, {});
-    host.showReport(actions::Add, report);
+        host,
+        [&](Report& rows) {
+            recorded(context, actions::Add, "add", {}, [&](const ActionContext& recording) {
+                addEntry(host, recording, accounts, *typed, rows);
+            }, record);
+        },
+        {});
+    host.showReport(actions::Add, report, record);
 }
 
 void editCurrent(ActionHost& host, const WindowActionContext& context) {
@@ -172,9 +204,30 @@ void editCurrent(ActionHost& host, const WindowActionContext& context) {
     if (!from) return;
 
     const EditRequest request{from->title, from->path, typed->title, typed->path};
+    std::string record;
     const Report report = runThenShowAgain(
-        host, [&](Report& rows) { editEntry(host, context.actions, accounts, request, rows); }, {});
-    host.showReport(actions::Edit, report);
+        host,
+        [&](Report& rows) {
+            recorded(context, actions::Edit, "edit", {}, [&](const ActionContext& recording) {
+                editEntry(host, recording, accounts, request, rows);
+            }, record);
+        },
+        {});
+    host.showReport(actions::Edit, report, record);
+}
+
+void undoLast(ActionHost& host, const WindowActionContext& context) {
+    if (!context.undoRecords) return;
+    std::optional<UndoRecord> record = lastUndoRecord(*context.undoRecords);
+    if (!record) {
+        context.dialogs.message(kUndoTexts.nothingText);
+        return;
+    }
+    if (!context.dialogs.question(undoQuestion(*record))) return;
+    const Report report = runThenShowAgain(
+        host, [&](Report& rows) { undoRecord(host, context.actions, *context.undoRecords, *record, false, rows); },
+        {});
+    host.showReport(kUndoTexts, report, {});
 }
 
 }  // namespace tilvar

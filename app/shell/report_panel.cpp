@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/actions/undo.h"
+
 namespace tilvar {
 
 ReportPanel::ReportPanel(ui::Form& form, ui::Rect bounds)
@@ -16,17 +18,20 @@ ReportPanel::ReportPanel(ui::Form& form, ui::Rect bounds)
     rows.setCell(0, 2, "Пути информационных баз");
 }
 
-void ReportPanel::fill(const ActionTexts& action, const Report& report) {
+void ReportPanel::fill(const ActionTexts& action, const Report& report, const std::string& record) {
     sentence.setText(report.empty() ? std::string(action.nothingText)
                                     : reportSentence(action.donePrefix, report.size()));
     rows.setRowCount(1);
-    rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(report.size(), 1)));
+    const std::size_t lines = report.size() + (record.empty() ? 0 : 1);
+    rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(lines, 1)));
     for (std::size_t i = 0; i < report.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         rows.setCell(row, 0, report[i].account);
         rows.setCell(row, 1, report[i].title);
         rows.setCell(row, 2, report[i].path);
     }
+    // The last line names the run's undo record.
+    if (!record.empty()) rows.setCell(static_cast<int>(lines), 2, undoRecordLine(record));
 }
 
 }  // namespace tilvar
