@@ -39,6 +39,14 @@ public:
     std::unique_ptr<platform::WritableKey> openForWrite(platform::Hive hive, const std::string& path) override;
     bool removeTree(platform::Hive hive, const std::string& path) override;
 
+    // What was recorded is forgotten: the next changes are recorded afresh
+    // (for another account's file).
+    void forget() {
+        wholeKeys_.clear();
+        values_.clear();
+        existing_.clear();
+    }
+
 private:
     class Key;
     // The hive and the folded names of the path's keys; the keys of a tree

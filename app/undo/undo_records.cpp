@@ -146,8 +146,8 @@ void UndoRecords::keepWithinLimits() {
 
 UndoJournal::UndoJournal(UndoRecords& records, platform::Registry& registry, const platform::TextRules& rules,
                          std::string actionName, std::string actionTitle, std::string listFile)
-    : records_(records), real_(registry), rules_(rules), actionName_(std::move(actionName)),
-      recording_(std::make_unique<RecordingRegistry>(registry, rules, static_cast<InverseLog&>(*this))) {
+    : records_(records), rules_(rules), actionName_(std::move(actionName)),
+      recording_(registry, rules, static_cast<InverseLog&>(*this)) {
     record_.action = std::move(actionTitle);
     record_.listFile = std::move(listFile);
 }
@@ -160,7 +160,7 @@ void UndoJournal::beginAccount(const std::string& name, const AccountRoot& root,
     header_ = {"Учетная запись " + name + ": " + reached};
     current_ = false;
     // What was recorded for the account before does not cover this one.
-    recording_ = std::make_unique<RecordingRegistry>(real_, rules_, static_cast<InverseLog&>(*this));
+    recording_.forget();
 }
 
 std::string UndoJournal::newFolder() {

@@ -92,7 +92,7 @@ public:
     UndoJournal(const UndoJournal&) = delete;
     UndoJournal& operator=(const UndoJournal&) = delete;
 
-    platform::Registry& registry() { return *recording_; }
+    platform::Registry& registry() { return recording_; }  // the same for the whole run
     // The run goes on to this account; `reached` says how, for the file's header.
     void beginAccount(const std::string& name, const AccountRoot& root, const std::string& reached);
     // The run is over: each account's file is rewritten with its blocks in
@@ -112,11 +112,10 @@ private:
     std::string newFolder();
 
     UndoRecords& records_;
-    platform::Registry& real_;
     const platform::TextRules& rules_;
     std::string actionName_;
     UndoRecord record_;
-    std::unique_ptr<RecordingRegistry> recording_;
+    RecordingRegistry recording_;
     std::vector<std::string> header_;  // of the current account's file
     std::vector<AccountFile> files_;   // parallel to record_.accounts
     bool current_ = false;             // the current account has its file

@@ -36,6 +36,7 @@ double median(std::vector<double> times) {
 }  // namespace
 
 int wmain() {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     const auto registry = platform::win32::makeRegistry();
     const auto rules = platform::win32::makeTextRules();
     const auto fileTree = platform::win32::makeFileTree();
