@@ -116,12 +116,13 @@ private:
 
     int list() {
         std::vector<std::string> paths;
-        runForAccounts(access_, context(), chosenAccounts(), [&](const AccountTarget& account, Report& rows) {
+        const AccountStep listAccount = [&](const AccountTarget& account, Report& rows) {
             for (const auto& entry : account.entries) {
                 rows.push_back({account.name, entry.title, entry.path});
                 paths.push_back(entry.path);
             }
-        }, report_);
+        };
+        runForAccounts(access_, context(), chosenAccounts(), listAccount, report_);
         const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
         ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
                           {}};
@@ -138,8 +139,9 @@ private:
             invocation_.dryRun ? std::make_unique<DiscardedFile>() : system_.fileStore.replace(invocation_.file);
         const SaveSelection selection{invocation_.titles, invocation_.paths,
                                       invocation_.titles.empty() && invocation_.paths.empty()};
+        const bool existed = system_.files.fileExists(invocation_.file);
         saveList(access_, context(), chosenAccounts(), selection, *file, report_);
-        return finish(actions::Save);
+        return finish(actions::Save, doneCount(report_) ? std::string() : nothingSavedText(invocation_.file, existed));
     }
 
     MergeLimits limits() const {
@@ -147,13 +149,13 @@ private:
     }
 
     int restore() {
+        std::vector<std::string> names = accounts_.names();
+        if (invocation_.section) names.push_back(*invocation_.section);
+        const ListFile file = readListFile(system_.fileStore, invocation_.file, names, system_.rules);
         done_ = "добавлена или изменена";
-        std::optional<std::string> bytes = system_.fileStore.read(invocation_.file);
-        if (!bytes) throw platform::PlatformError("Не удалось прочитать файл " + invocation_.file + ".");
         // With /section every account gets that section as if it were its own.
-        const ListFileSections list(std::move(*bytes));
         recorded(actions::Restore, "restore", invocation_.file, [&](const ActionContext& context) {
-            restoreList(access_, context, chosenAccounts(), list, {limits(), invocation_.section}, report_);
+            restoreList(access_, context, chosenAccounts(), file, {limits(), invocation_.section}, report_);
         });
         return finish(actions::Restore);
     }
@@ -205,9 +207,10 @@ private:
 
     int add() {
         done_ = "добавлена";
+        const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
+        if (const auto fault = entryFault(entry, accounts_.names())) return refuseArguments(*fault);
         recorded(actions::Add, "add", {}, [&](const ActionContext& context) {
-            addEntry(access_, context, chosenAccounts(), {invocation_.titles.front(), invocation_.paths.front()},
-                     report_);
+            addEntry(access_, context, chosenAccounts(), entry, report_);
         });
         return finish(actions::Add);
     }
@@ -217,6 +220,8 @@ private:
         // Each account's own entry of that title, at whatever path it has there.
         const EditRequest request{invocation_.titles.front(), std::nullopt, invocation_.newTitle,
                                   invocation_.newPath};
+        if (const auto fault = editFault({request.title, {}}, request.newTitle, request.newPath, accounts_.names()))
+            return refuseArguments(*fault);
         recorded(actions::Edit, "edit", {}, [&](const ActionContext& context) {
             editEntry(access_, context, chosenAccounts(), request, report_);
         });
@@ -237,8 +242,8 @@ private:
                 std::string accounts;
                 for (const auto& account : record.accounts)
                     accounts += (accounts.empty() ? "" : ", ") + account.name + (account.done ? " (отменено)" : "");
-                const std::string state = record.undone()    ? "отменено"
-                                          : !record.finished ? "прервано"
+                const std::string state = record.undone()        ? "отменено"
+                                          : !record.finished     ? "прервано"
                                           : record.error.empty() ? "выполнено"
                                                                  : "ошибка: " + record.error;
                 table.rows.push_back({Cell::of(record.folder.substr(record.folder.find_last_of('\\') + 1)),
@@ -260,14 +265,29 @@ private:
         return finish(kUndoTexts);
     }
 
-    // The report of a changing command, then its summary line.
-    int finish(const ActionTexts& action) {
+    // Arguments the command cannot carry out as given, with the reason.
+    int refuseArguments(const std::string& fault) {
+        done_ = nullptr;
+        messages_.tell(fault);
+        return kBadArguments;
+    }
+
+    // The report of a changing command, then its summary line: the count of
+    // entries done, and of those skipped, each row with its reason.
+    int finish(const ActionTexts& action, const std::string& nothingDone = {}) {
         printRows();
-        const std::string summary =
-            report_.empty() ? std::string(action.nothingText) : reportSentence(action.donePrefix, report_.size());
+        const std::size_t done = doneCount(report_), skipped = report_.size() - done;
+        std::string summary = done ? reportSentence(action.donePrefix, done)
+                                   : nothingDone.empty() ? std::string(action.nothingText) : nothingDone;
+        if (skipped) summary += "; пропущено: " + std::to_string(skipped) + ", причины в отчете";
         messages_.tell(invocation_.dryRun ? "Пробный запуск, ничего не изменено. " + summary : summary);
         tellRecord();
         return exitCode();
+    }
+
+    std::string actionCell(const ReportRow& row) const {
+        if (row.outcome == RowOutcome::Skipped) return "пропущена: " + row.note;
+        return row.note.empty() ? std::string(done_) : done_ + (", " + row.note);
     }
 
     void printRows() {
@@ -275,13 +295,17 @@ private:
         ReportTable table{
             {{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"action", "Действие"}}, {}};
         for (const auto& row : report_)
-            table.rows.push_back({Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(done_)});
+            table.rows.push_back(
+                {Cell::of(row.account), Cell::of(row.title), Cell::of(row.path), Cell::of(actionCell(row))});
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
         done_ = nullptr;
     }
 
+    // Unreachable accounts first, then what was asked for and refused; "nothing
+    // to do" only when everything asked for is there already.
     int exitCode() const {
         if (!access_.unreachable().empty()) return kSomeUnreachable;
+        if (doneCount(report_) < report_.size()) return kRefused;
         return report_.empty() ? kNothingMatched : kDone;
     }
 

@@ -18,6 +18,7 @@ enum ExitCode : int {
     kBadArguments = 2,
     kSomeUnreachable = 3,
     kSystemError = 4,
+    kRefused = 5,  // some of what was asked for was refused, each with its reason in the report
 };
 
 // What a command works with: the real system in the program, stand-ins in

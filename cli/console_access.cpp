@@ -1,5 +1,6 @@
 #include "console_access.h"
 
+#include "app/accounts/account_connector.h"
 #include "app/accounts/account_root.h"
 #include "app/accounts/profile_holders.h"
 #include "app/accounts/remembered_password.h"
@@ -42,24 +43,37 @@ std::optional<ReachedAccount> ConsoleAccess::reach(const std::string& account) {
     return reached;
 }
 
-bool ConsoleAccess::connect(const AccountEntry& account) {
-    platform::Secret password;
-    if (account.passwordRequired) {
-        password.str() =
+namespace {
+
+// Nobody types a password on the command line, and nothing is shown while
+// a holder starts: what failed is told once, as the account's refusal.
+class NobodyAsks : public ConnectionPrompts {
+public:
+    bool askPassword(const AccountEntry&, platform::Secret&) override { return false; }
+    void showConnecting(const std::string&) override {}
+    void hideConnecting() override {}
+    void passwordRefused(const AccountEntry&) override {}
+    void tellError(const std::string&) override {}
+};
+
+}  // namespace
+
+bool ConsoleAccess::connect(const AccountEntry& entry) {
+    AccountEntry account = entry;
+    if (account.passwordRequired)
+        account.rememberedPassword =
             recallRememberedPassword(parts_.protection, stored_.readText("Passwords", account.name).value_or(""));
-        if (password.str().empty()) {
-            refuse(account.name, "раздел реестра не загружен, пароль не сохранен");
-            return false;
-        }
-    }
-    const std::uint32_t pid =
-        startProfileHolder(parts_.processes, parts_.files, account.name, password.str(), kHolderProgram);
-    if (pid == 0) {
-        refuse(account.name, "не удалось войти с сохраненным паролем");
-        return false;
-    }
-    holders_.push_back(pid);
-    return true;
+    NobodyAsks nobody;
+    // Nothing is remembered from here: no password is typed.
+    const bool connected =
+        AccountConnector{ConnectionParts{nobody, parts_.registry, parts_.processes, parts_.files, nullptr, holders_}}
+            .connect(account, currentUser_, false);
+    const bool noPassword = account.passwordRequired && account.rememberedPassword.empty();
+    platform::wipe(account.rememberedPassword);
+    if (connected) return true;
+    refuse(account.name, noPassword ? "раздел реестра не загружен, пароль не сохранен"
+                                    : "не удалось войти с сохраненным паролем");
+    return false;
 }
 
 std::optional<ReachedAccount> ConsoleAccess::refuse(const std::string& account, const std::string& why) {

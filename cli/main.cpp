@@ -9,21 +9,13 @@
 
 namespace {
 
-// The settings file is only read here; what it would tell goes to
-// standard error, and nothing is ever asked: every question is answered
-// no, every file or folder dialog cancelled.
-class ConsoleDialogs : public ui::Dialogs {
+// The settings file is only read here; what it could not do goes to
+// standard error.
+class SettingsMessages : public tilvar::SettingsFailures {
 public:
-    explicit ConsoleDialogs(tilvar::cli::Messages& messages) : messages_(messages) {}
-    void message(const std::string& text) override { messages_.tell(text); }
-    bool question(const std::string& text) override {
-        messages_.tell(text);
-        return false;
-    }
-    void error(const std::string& text) override { messages_.tell(text); }
-    std::string saveFile(ui::FileDialogState&) override { return {}; }
-    std::string openFile(ui::FileDialogState&) override { return {}; }
-    std::string chooseFolder(const std::string&, const std::string&) override { return {}; }
+    explicit SettingsMessages(tilvar::cli::Messages& messages) : messages_(messages) {}
+    void cannotRead(const std::string& why) override { messages_.tell(why); }
+    void cannotWrite(const std::string& text) override { messages_.tell(text); }
 
 private:
     tilvar::cli::Messages& messages_;
@@ -62,12 +54,14 @@ int wmain(int argc, wchar_t** argv) {
         auto protection = makeDataProtection();
         auto processes = makeProcesses();
         auto hiveFiles = makeHiveFiles();
-        ConsoleDialogs dialogs(messages);
+        SettingsMessages settingsMessages(messages);
         // Tilvar.INI beside the programs: the console program shares the
         // window's settings whatever its own name.
-        const tilvar::SettingsFile settingsFile(*fileStore, dialogs,
+        const tilvar::SettingsFile settingsFile(*fileStore, settingsMessages,
                                                 platform::folderOf(files->executablePath()) + "Tilvar.INI");
-        const tilvar::SettingsValues stored = settingsFile.readAtStartUp();
+        // Settings that cannot be read stop the run: defaults in their place
+        // would rename and move entries the options keep.
+        const tilvar::SettingsValues stored = settingsFile.read();
         auto fileTree = makeFileTree();
         auto journals = makeJournalFiles();
         tilvar::UndoRecords undoRecords(*fileTree, *journals);

@@ -8,9 +8,6 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 constexpr const char* kBreak = "\r\n";
 constexpr auto npos = std::string_view::npos;
 
@@ -52,43 +49,14 @@ std::string textOf(std::string_view raw) {
     return std::string(value);
 }
 
-// An odd last byte holds no character and is dropped.
-std::u16string unitsOf(std::string_view bytes, bool bigEndian) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
-    return units;
-}
-
-std::string bytesOf(std::u16string_view units, bool bigEndian) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
-    }
-    return bytes;
-}
-
 bool holdsBreak(std::string_view text) { return text.find_first_of("\r\n") != npos; }
 
 }  // namespace
 
 IniText::IniText(std::string_view bytes) {
-    if (bytes.starts_with(kUtf8Mark)) {
-        encoding_ = Encoding::Utf8;
-        text_ = bytes.substr(kUtf8Mark.size());
-    } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
-        const bool bigEndian = bytes.starts_with(kUtf16BeMark);
-        encoding_ = bigEndian ? Encoding::Utf16Be : Encoding::Utf16Le;
-        text_ = fromUtf16(unitsOf(bytes.substr(2), bigEndian));
-    } else {
-        text_ = fromCp1251(bytes);
-    }
+    FileText file = readMarkedFile(bytes);
+    encoding_ = file.encoding;
+    text_ = std::move(file.text);
     parse();
 }
 
@@ -181,15 +149,9 @@ bool IniText::set(std::string_view section, std::string_view key, std::string_vi
 }
 
 std::string IniText::bytes() const {
-    switch (encoding_) {
-        case Encoding::Utf8: return std::string(kUtf8Mark) + text_;
-        case Encoding::Utf16Le: return std::string(kUtf16LeMark) + bytesOf(toUtf16(text_), false);
-        case Encoding::Utf16Be: return std::string(kUtf16BeMark) + bytesOf(toUtf16(text_), true);
-        case Encoding::Windows1251: break;
-    }
     // Every character came from a byte of the file or passed `holds`, so
     // this always succeeds; were it not to, nothing may be written.
-    return toCp1251(text_).value();
+    return fileBytes({encoding_, text_}).value();
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 // The text of an INI file, read as the platform's profile API reads it. A
@@ -18,7 +20,7 @@ namespace platform {
 // the text goes back in the file's own encoding.
 class IniText {
 public:
-    enum class Encoding { Windows1251, Utf8, Utf16Le, Utf16Be };
+    using Encoding = FileEncoding;
 
     explicit IniText(std::string_view bytes = {});
 

@@ -180,4 +180,73 @@ std::string fromCp1251(std::string_view bytes) {
     return out;
 }
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// An odd last byte holds no character and is dropped.
+std::u16string unitsOf(std::string_view bytes, bool bigEndian) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return units;
+}
+
+std::string bytesOf(std::u16string_view units, bool bigEndian) {
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::optional<FileText> markedText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Mark)) return FileText{FileEncoding::Utf8, std::string(bytes.substr(kUtf8Mark.size()))};
+    if (bytes.starts_with(kUtf16LeMark)) return FileText{FileEncoding::Utf16Le, fromUtf16(unitsOf(bytes.substr(2), false))};
+    if (bytes.starts_with(kUtf16BeMark)) return FileText{FileEncoding::Utf16Be, fromUtf16(unitsOf(bytes.substr(2), true))};
+    return std::nullopt;
+}
+
+// Valid UTF-8 with at least one character beyond ASCII.
+bool looksLikeUtf8(std::string_view bytes) {
+    bool multiByte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t start = i;
+        if (decodeNext(bytes, i) == kReplacement && bytes.substr(start, i - start) != "\xEF\xBF\xBD") return false;
+        multiByte = multiByte || i - start > 1;
+    }
+    return multiByte;
+}
+
+}  // namespace
+
+FileText readMarkedFile(std::string_view bytes) {
+    if (auto marked = markedText(bytes)) return std::move(*marked);
+    return {FileEncoding::Windows1251, fromCp1251(bytes)};
+}
+
+FileText readTextFile(std::string_view bytes) {
+    if (auto marked = markedText(bytes)) return std::move(*marked);
+    if (looksLikeUtf8(bytes)) return {FileEncoding::Utf8, std::string(bytes)};
+    return {FileEncoding::Windows1251, fromCp1251(bytes)};
+}
+
+std::optional<std::string> fileBytes(const FileText& file) {
+    switch (file.encoding) {
+        case FileEncoding::Utf8: return std::string(kUtf8Mark) + file.text;
+        case FileEncoding::Utf16Le: return std::string(kUtf16LeMark) + bytesOf(toUtf16(file.text), false);
+        case FileEncoding::Utf16Be: return std::string(kUtf16BeMark) + bytesOf(toUtf16(file.text), true);
+        case FileEncoding::Windows1251: break;
+    }
+    return toCp1251(file.text);
+}
+
 }  // namespace platform

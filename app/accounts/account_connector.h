@@ -3,47 +3,39 @@
 #include <string>
 #include <vector>
 
-#include "app/accounts/connect_notice.h"
+#include "app/accounts/connection_prompts.h"
 #include "app/accounts/local_accounts.h"
-#include "app/accounts/password_prompt.h"
 #include "app/accounts/remembered_password.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/form.h"
-#include "platform/ui/loop.h"
 
 namespace tilvar {
 
-// What connecting an account works with: the window's prompt and notice,
-// the system, where passwords are remembered, and the holders started.
+// What connecting an account works with: whom it asks, the system, where
+// passwords are remembered, and the holders started.
 struct ConnectionParts {
-    ui::Form& window;
-    PasswordPrompt& prompt;
-    ConnectNotice& notice;
-    ui::Loop& loop;
-    ui::Dialogs& dialogs;
+    ConnectionPrompts& prompts;
     platform::Registry& registry;
     platform::Processes& processes;
     platform::Files& files;
-    RememberedPasswords& passwords;
+    RememberedPasswords* passwords;        // null where no password is remembered
     std::vector<std::uint32_t>& holders;  // profile holders started in this run, in order
 };
 
 // Makes another account's hive reachable by starting a profile holder under
-// it, with the remembered password or one asked for in the password prompt.
+// it, with the remembered password or one the prompts are asked for.
 class AccountConnector {
 public:
     explicit AccountConnector(ConnectionParts parts) : parts_(parts) {}
 
     // Nothing to do for the running account, during start-up, or when the
     // hive is loaded already. One attempt per prompt; a failure after it is
-    // told, a failed remembered password only leads to the prompt.
-    void connect(const AccountEntry& account, const std::string& currentUser, bool startingUp) const;
+    // told, a failed remembered password only leads to the prompt. False
+    // when no holder could be started.
+    bool connect(const AccountEntry& account, const std::string& currentUser, bool startingUp) const;
 
 private:
-    void ask(const AccountEntry& account) const;
     // The holder started behind the connecting notice; false when refused.
     bool startHolder(const std::string& name, const std::string& password) const;
 

@@ -26,15 +26,15 @@ std::string RememberedPasswords::recall(const SettingsValues& stored, const std:
     return recallRememberedPassword(protection_, stored.readText(kSection, account).value_or(""));
 }
 
-void RememberedPasswords::remember(const std::string& account, const std::string& password) {
-    if (!settings_.rememberPasswords) return;
+std::optional<std::string> RememberedPasswords::remember(const std::string& account, const std::string& password) {
+    if (!settings_.rememberPasswords) return std::nullopt;
     const std::string stored = storeRememberedPassword(protection_, password);
-    if (stored.empty() && !password.empty()) {
-        dialogs_.error("Пароль пользователя \"" + account +
-                       "\" не сохранен: система отказала в защите данных. Сохраненный ранее пароль оставлен.");
-        return;
-    }
+    if (stored.empty() && !password.empty())
+        return "Пароль пользователя \"" + account +
+               "\" не сохранен: система отказала в защите данных. Сохраненный ранее пароль оставлен.";
+    // A key the file refuses is told by the settings file itself.
     file_.write(kSection, account, stored);
+    return std::nullopt;
 }
 
 }  // namespace tilvar

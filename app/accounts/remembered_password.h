@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,22 +20,20 @@ std::string recallRememberedPassword(platform::DataProtection& protection, std::
 // The passwords of the settings file's Passwords section.
 class RememberedPasswords {
 public:
-    RememberedPasswords(platform::DataProtection& protection, SettingsFile& file, const Settings& settings,
-                        ui::Dialogs& dialogs)
-        : protection_(protection), file_(file), settings_(settings), dialogs_(dialogs) {}
+    RememberedPasswords(platform::DataProtection& protection, SettingsFile& file, const Settings& settings)
+        : protection_(protection), file_(file), settings_(settings) {}
 
     // The account's password as the settings were read.
     std::string recall(const SettingsValues& stored, const std::string& account) const;
     // Stores a password that has just let the account in, when the user
     // wants passwords remembered. When the protection refuses, the stored
-    // form stays as it was and the user is told.
-    void remember(const std::string& account, const std::string& password);
+    // form stays as it was, and what to tell the user is returned.
+    std::optional<std::string> remember(const std::string& account, const std::string& password);
 
 private:
     platform::DataProtection& protection_;
     SettingsFile& file_;
     const Settings& settings_;
-    ui::Dialogs& dialogs_;
 };
 
 }  // namespace tilvar

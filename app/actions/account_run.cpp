@@ -36,6 +36,18 @@ void runForAccounts(AccountAccess& access, const ActionContext& context, const s
     }
 }
 
+std::vector<std::string> titlesOf(const std::vector<InfobaseEntry>& entries) {
+    std::vector<std::string> titles;
+    for (const auto& entry : entries) titles.push_back(entry.title);
+    return titles;
+}
+
+std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries) {
+    std::vector<std::string> paths;
+    for (const auto& entry : entries) paths.push_back(entry.path);
+    return paths;
+}
+
 std::vector<InfobaseEntry> entriesMatching(const std::vector<InfobaseEntry>& entries,
                                            const std::vector<std::string>& titles,
                                            const std::vector<std::string>& paths, const platform::TextRules& rules) {

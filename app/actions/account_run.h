@@ -33,6 +33,10 @@ using AccountStep = std::function<void(const AccountTarget& account, Report& rep
 void runForAccounts(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
                     const AccountStep& step, Report& report);
 
+// The titles, and the paths, of the entries, in their order.
+std::vector<std::string> titlesOf(const std::vector<InfobaseEntry>& entries);
+std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries);
+
 // Entries of a list whose title is one of the titles or whose path is one
 // of the paths, letter case aside, in the list's order.
 std::vector<InfobaseEntry> entriesMatching(const std::vector<InfobaseEntry>& entries,

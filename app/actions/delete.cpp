@@ -7,18 +7,6 @@ namespace tilvar {
 
 namespace {
 
-std::vector<std::string> titlesOf(const std::vector<InfobaseEntry>& entries) {
-    std::vector<std::string> titles;
-    for (const auto& entry : entries) titles.push_back(entry.title);
-    return titles;
-}
-
-std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries) {
-    std::vector<std::string> paths;
-    for (const auto& entry : entries) paths.push_back(entry.path);
-    return paths;
-}
-
 // The account's hive is still there: the running account's always is,
 // another one's only while something holds it loaded.
 bool hiveLoaded(platform::Registry& registry, const AccountRoot& root) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -7,19 +9,30 @@
 #include "app/infobases/titles_key.h"
 #include "platform/error.h"
 #include "platform/file_store.h"
+#include "platform/text_rules.h"
 
 namespace tilvar {
 
+// What keeps a text from being one line of the list file, or nothing: a
+// NUL, which the registry would cut it at, or a CR or LF, which would end
+// its line and leave the paths and titles after it out of step. The entry
+// panel and the command line refuse such text for the same reasons.
+std::optional<std::string> lineFault(std::string_view text);
+
+// What keeps a typed title or path from the list file, or nothing (a
+// sentence): a fault of it as a line, an empty path, or a title that reads
+// as the section header of one of the accounts.
+std::optional<std::string> titleFault(const std::string& title, const std::vector<std::string>& accountNames);
+std::optional<std::string> pathFault(const std::string& path);
+// The title's fault, else the path's.
+std::optional<std::string> entryFault(const InfobaseEntry& entry, const std::vector<std::string>& accountNames);
+
 // A text the list file cannot give back: one with characters its code page
-// lacks, or with a line break, which would end its line and leave the
-// paths and titles after it out of step. Save refuses it rather than write
-// something else in its place.
+// lacks, an empty path, or one lineFault names. Save refuses it rather than
+// write something else in its place.
 struct UnwritableText : platform::PlatformError {
-    enum class Reason { NotInCodePage, LineBreak };
-    UnwritableText(const std::string& text, Reason reason)
-        : platform::PlatformError("Файл списка не записан: \"" + text + "\" содержит " +
-                                  (reason == Reason::LineBreak ? "перевод строки."
-                                                               : "знаки, которых нет в кодировке Windows-1251.")) {}
+    UnwritableText(const std::string& text, const std::string& fault)
+        : platform::PlatformError("Файл списка не записан: \"" + text + "\" " + fault + ".") {}
 };
 
 // Writes list file sections: "*" and the account name, then a path line and
@@ -35,29 +48,42 @@ private:
     platform::Replacement& file_;
 };
 
-// A list file read once for a run over many accounts: its sections found
-// by one pass over the lines, so that each account's section costs only
-// its own lines.
-class ListFileSections {
-public:
-    explicit ListFileSections(std::string bytes);
-
-    // The entries of the first section headed "*" and the account's name
-    // (letter case included), pairs with an empty field among them; none
-    // when the file has no such section. A section ends at the next line
-    // that begins with "*" where a path is expected, or at the end of the
-    // file; a path line with nothing after it gives an empty title. Lines
-    // end at LF, a CR before it dropped; the bytes are read as Windows-1251.
-    std::vector<InfobaseEntry> section(const std::string& accountName) const;
-
-private:
-    std::string bytes_;
-    // Each line that begins with "*", at its first occurrence, to where the
-    // lines after it begin. Any such line may head a section, wherever it stands.
-    std::unordered_map<std::string, std::size_t> headers_;
+// A file that is not a list file as a whole: its first bad line and what is
+// wrong there. Nothing of such a file is used.
+struct ListFileRefused : platform::PlatformError {
+    ListFileRefused(std::size_t line, const std::string& fault)
+        : platform::PlatformError("строка " + std::to_string(line) + ": " + fault), line(line) {}
+    std::size_t line;
 };
 
-// The same for a file read for one account alone.
-std::vector<InfobaseEntry> listFileSection(std::string_view bytes, const std::string& accountName);
+struct ListSection {
+    std::string name;  // the header without its "*"
+    // Pairs in the file's order, those with an empty title among them; of
+    // two with one path (letter case aside) or one title, the later alone.
+    std::vector<InfobaseEntry> entries;
+};
+
+// A list file read whole before anything of it is used. Each section is a
+// line "*" and a name, then pairs of lines, a path and a title; a line that
+// begins with "*" where a path is expected opens the next section. Lines end
+// at LF or at CR LF, one kind for the whole file. The text is in the
+// encoding platform::readTextFile finds.
+class ListFile {
+public:
+    // Throws ListFileRefused when a line other than a section's header
+    // stands first, a section ends after a path, a path is empty, a line
+    // holds a NUL or a line break of the other kind, or a title is "*" and
+    // one of the names (a header whose entry above lost its title line).
+    ListFile(std::string_view bytes, const std::vector<std::string>& accountNames, const platform::TextRules& rules);
+
+    // The first section headed with the name, letter case included; null
+    // when the file has none.
+    const ListSection* section(const std::string& name) const;
+    const std::vector<ListSection>& sections() const { return sections_; }
+
+private:
+    std::vector<ListSection> sections_;
+    std::unordered_map<std::string, std::size_t> firstByName_;
+};
 
 }  // namespace tilvar

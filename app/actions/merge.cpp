@@ -8,18 +8,42 @@ namespace tilvar {
 
 AccountMerge::AccountMerge(const platform::TextRules& rules, const AccountTarget& account, MergeLimits limits)
     : registry_(account.registry), rules_(rules), account_(account), limits_(limits) {
-    for (const auto& entry : account.entries) {
-        loadedTitles_.insert(rules.sortKey(entry.title));
-        loadedPaths_.insert(rules.sortKey(entry.path));
+    for (std::size_t i = 0; i < account.entries.size(); ++i) {
+        loadedTitles_.try_emplace(rules.sortKey(account.entries[i].title), i);
+        loadedPaths_.try_emplace(rules.sortKey(account.entries[i].path), i);
     }
 }
 
 AccountMerge::~AccountMerge() = default;
 
-bool AccountMerge::passesOver(const std::string& title, const std::string& path) const {
-    const bool hasTitle = loadedTitles_.count(rules_.sortKey(title)) > 0;
-    const bool hasPath = loadedPaths_.count(rules_.sortKey(path)) > 0;
-    return (hasTitle && hasPath) || (limits_.keepPaths && hasTitle) || (limits_.keepTitles && hasPath);
+bool createKey(platform::Registry& registry, platform::Hive hive, const std::string& key) {
+    const bool existed = registry.keyExists(hive, key);
+    registry.openForWrite(hive, key);
+    return !existed;
+}
+
+void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const std::string& key) {
+    // The refusal of the write is what the user is told; a key that will
+    // not go either is left empty, as the write found it.
+    try {
+        registry.removeTree(hive, key);
+    } catch (const platform::PlatformError&) {
+    }
+}
+
+std::optional<std::string> AccountMerge::blockers(const std::string& title, const std::string& path) const {
+    const auto byTitle = loadedTitles_.find(rules_.sortKey(title));
+    const auto byPath = loadedPaths_.find(rules_.sortKey(path));
+    const bool hasTitle = byTitle != loadedTitles_.end(), hasPath = byPath != loadedPaths_.end();
+    if (!(hasTitle && hasPath) && !(limits_.keepPaths && hasTitle) && !(limits_.keepTitles && hasPath))
+        return std::string();
+    const auto named = [&](std::size_t index) {
+        const InfobaseEntry& entry = account_.entries[index];
+        return "\"" + entry.title + "\" в " + entry.path;
+    };
+    if (hasPath && rules_.equalNoCase(account_.entries[byPath->second].title, title)) return std::nullopt;
+    if (hasTitle && hasPath) return "у пользователя есть " + named(byTitle->second) + " и " + named(byPath->second);
+    return "у пользователя есть " + named(hasTitle ? byTitle->second : byPath->second);
 }
 
 void AccountMerge::openTitles() {
@@ -35,13 +59,22 @@ void AccountMerge::openTitles() {
 }
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {
-    if (passesOver(title, path)) return;
-    // A title that would name some other key gets none.
-    if (const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_))
-        registry_.openForWrite(account_.root.hive, *infobaseKey);
+    const std::optional<std::string> blocked = blockers(title, path);
+    if (!blocked) return;  // the account has this entry already
+    if (!blocked->empty()) {
+        report.push_back({account_.name, title, path, *blocked, RowOutcome::Skipped});
+        return;
+    }
     if (!titles_) openTitles();
-
-    titles_->writeString(path, title);
+    // A title that would name some other key, or is too long to name one, gets none.
+    const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_);
+    const bool created = infobaseKey && createKey(registry_, account_.root.hive, *infobaseKey);
+    try {
+        titles_->writeString(path, title);
+    } catch (const platform::PlatformError&) {
+        if (created) removeKeyMadeFor(registry_, account_.root.hive, *infobaseKey);
+        throw;
+    }
     const std::string written = rules_.sortKey(path);
     const auto old = valuesByName_.find(written);
     if (old != valuesByName_.end()) {
@@ -61,7 +94,7 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
         sameTitle.pop_back();
     }
     sameTitle.push_back(written);
-    report.push_back({account_.name, title, path});
+    report.push_back({account_.name, title, path, titleTooLongForKey(title) ? kNoInfobaseKeyNote : ""});
 }
 
 }  // namespace tilvar

@@ -1,13 +1,19 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "app/actions/account_run.h"
 
 namespace tilvar {
+
+// Opens the key for writing, creating it when missing; true when it was
+// made here.
+bool createKey(platform::Registry& registry, platform::Hive hive, const std::string& key);
+// Takes away a key made for a value whose write was refused.
+void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const std::string& key);
 
 // What the merge may change in an account that already has the entry's
 // title or path.
@@ -29,22 +35,26 @@ public:
 
     // Writes path = title unless the loaded list has both the title and the
     // path (letter case aside, not necessarily in one entry), or the limits
-    // keep what the account has. A written entry gets its infobase key when
+    // keep what the account has. Passed over, it is reported as skipped,
+    // naming the entries that kept it out, unless one entry has both. A written entry gets its infobase key when
     // it has none (if its title names one), takes the place of every value carrying exactly this
     // title, and is added to the report. The new value goes in before the
-    // old ones go, so a refused change loses no entry. Throws
-    // PlatformError.
+    // old ones go, so a refused change loses no entry, and a key made for
+    // a value that could not be written goes again. Throws PlatformError.
     void merge(const std::string& title, const std::string& path, Report& report);
 
 private:
-    bool passesOver(const std::string& title, const std::string& path) const;
+    // Why the entry is passed over (the account's entries that keep it out),
+    // empty when it is not; nothing when the account has it already.
+    std::optional<std::string> blockers(const std::string& title, const std::string& path) const;
     void openTitles();
 
     platform::Registry& registry_;
     const platform::TextRules& rules_;
     AccountTarget account_;
     MergeLimits limits_;
-    std::unordered_set<std::string> loadedTitles_, loadedPaths_;  // sort keys
+    // Sort keys of the loaded titles and paths, to the first entry that has each.
+    std::unordered_map<std::string, std::size_t> loadedTitles_, loadedPaths_;
 
     std::unique_ptr<platform::WritableKey> titles_;
     struct Value {

@@ -1,5 +1,7 @@
 #include "save.h"
 
+#include "app/actions/action_texts.h"
+
 namespace tilvar {
 
 void saveAccount(const AccountTarget& account, const std::vector<std::string>& titles,
@@ -17,6 +19,7 @@ void saveAccount(const AccountTarget& account, const std::vector<std::string>& t
 void saveList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
               const SaveSelection& selection, platform::Replacement& file, Report& report) {
     ListFileWriter writer(file);
+    Report saved;
     runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
                        if (!selection.wholeLists) {
@@ -27,8 +30,14 @@ void saveList(AccountAccess& access, const ActionContext& context, const std::ve
                        for (const auto& entry : account.entries) titles.push_back(entry.title);
                        saveAccount(account, titles, selection.paths, context.rules, writer, rows);
                    },
-                   report);
+                   saved);
+    if (doneCount(saved) == 0) return;
     file.commit();
+    report.insert(report.end(), saved.begin(), saved.end());
+}
+
+std::string nothingSavedText(const std::string& file, bool existed) {
+    return std::string(actions::Save.nothingText) + ": файл " + file + (existed ? " оставлен как был." : " не записан.");
 }
 
 }  // namespace tilvar

@@ -22,10 +22,14 @@ void saveAccount(const AccountTarget& account, const std::vector<std::string>& t
                  const std::vector<std::string>& paths, const platform::TextRules& rules, ListFileWriter& file,
                  Report& report);
 
+// What the user is told when nothing was saved: the file as it was.
+std::string nothingSavedText(const std::string& file, bool existed);
+
 // Save: a section for each of the accounts, in their order, written into
 // the file, which is committed once every section is whole; a failure
-// leaves it uncommitted, so an old file stays as it was. With no accounts
-// the file is committed empty.
+// leaves it uncommitted, so an old file stays as it was. So does a run that
+// saves no entry: no empty or header-only file takes an old one's place.
+// The rows are added to the report only once the file is committed.
 void saveList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
               const SaveSelection& selection, platform::Replacement& file, Report& report);
 

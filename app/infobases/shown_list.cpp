@@ -1,43 +1,42 @@
 #include "shown_list.h"
 
+#include <algorithm>
+
 namespace tilvar {
 
-void ShownList::clear() {
-    ++generation_;
-    rows_.clear();
-    paths_.clear();
-}
+void ShownList::clear() { load({}); }
 
 void ShownList::load(std::vector<InfobaseEntry> entries) {
-    std::vector<std::string> titles;
-    titles.reserve(entries.size());
+    titles_.clear();
+    titles_.reserve(entries.size());
     paths_.clear();
     paths_.reserve(entries.size());
     for (auto& entry : entries) {
-        titles.push_back(std::move(entry.title));
+        titles_.push_back(std::move(entry.title));
         paths_.push_back(std::move(entry.path));
     }
     entries = {};
+    marks_.assign(paths_.size(), 0);
     ++generation_;
-    rows_.setRows(std::move(titles));
+}
+
+int ShownList::marked() const { return static_cast<int>(std::count(marks_.begin(), marks_.end(), 1)); }
+
+std::optional<InfobaseEntry> ShownList::entryAt(int row) const {
+    if (row < 0 || row >= count()) return std::nullopt;
+    return entry(row);
 }
 
 std::vector<InfobaseEntry> ShownList::markedEntries() const {
     std::vector<InfobaseEntry> marked;
     for (int row = 0; row < count(); ++row)
-        if (rows_.checked(row)) marked.push_back(entry(row));
+        if (isMarked(row)) marked.push_back(entry(row));
     return marked;
-}
-
-std::optional<InfobaseEntry> ShownList::currentEntry() const {
-    const int row = rows_.current();
-    if (row < 0 || row >= count()) return std::nullopt;
-    return entry(row);
 }
 
 void ShownList::markWhere(const std::function<bool(const InfobaseEntry&)>& pick) {
     for (int row = 0; row < count(); ++row)
-        if (pick(entry(row))) rows_.setChecked(row, true);
+        if (pick(entry(row))) setMarked(row, true);
 }
 
 std::string ShownList::statusText() const {

@@ -5,33 +5,37 @@
 #include <vector>
 
 #include "app/infobases/titles_key.h"
-#include "platform/ui/check_list.h"
 
 namespace tilvar {
 
-// The shown account's entries: the titles are the rows of the list control
-// (which holds the marks), paths[k] is the path of row k.
+// The shown account's entries and their marks, in the order shown. The
+// window's list control mirrors it: its rows are the titles, its ticks the
+// marks.
 class ShownList {
 public:
-    explicit ShownList(ui::CheckList& rows) : rows_(rows) {}
-
     void clear();
-    // Replaces rows and paths as a whole, taking the texts over rather than
-    // copying them: a list of 100,000 entries is held once.
+    // Replaces the entries as a whole, taking the texts over rather than
+    // copying them, every mark cleared.
     void load(std::vector<InfobaseEntry> entries);
 
-    int count() const { return rows_.count(); }
-    int marked() const { return rows_.checkedCount(); }
+    int count() const { return static_cast<int>(paths_.size()); }
+    int marked() const;
+    const std::vector<std::string>& titles() const { return titles_; }
     const std::vector<std::string>& paths() const { return paths_; }
-    InfobaseEntry entry(int row) const { return {rows_.rowText(row), paths_.at(static_cast<std::size_t>(row))}; }
+    InfobaseEntry entry(int row) const {
+        const auto at = static_cast<std::size_t>(row);
+        return {titles_.at(at), paths_.at(at)};
+    }
+    // The entry of that row; nothing for a row the list does not have.
+    std::optional<InfobaseEntry> entryAt(int row) const;
     // Changes with every load, so a routine that waited can tell that the
     // list it worked on has been replaced meanwhile.
     int generation() const { return generation_; }
 
+    bool isMarked(int row) const { return marks_.at(static_cast<std::size_t>(row)) != 0; }
+    void setMarked(int row, bool marked) { marks_.at(static_cast<std::size_t>(row)) = marked ? 1 : 0; }
     // The marked entries, top to bottom.
     std::vector<InfobaseEntry> markedEntries() const;
-    // The entry under the cursor; nothing while the list is empty.
-    std::optional<InfobaseEntry> currentEntry() const;
     // Marks every row the predicate picks; other rows keep their marks.
     void markWhere(const std::function<bool(const InfobaseEntry&)>& pick);
 
@@ -39,8 +43,9 @@ public:
     std::string statusText() const;
 
 private:
-    ui::CheckList& rows_;
+    std::vector<std::string> titles_;
     std::vector<std::string> paths_;
+    std::vector<char> marks_;
     int generation_ = 0;
 };
 

@@ -5,12 +5,19 @@
 
 #include "platform/parallel_runs.h"
 #include "platform/registry_read.h"
+#include "platform/text.h"
 
 namespace tilvar {
 
+bool titleTooLongForKey(const std::string& title) {
+    // Most titles are short enough in bytes to need no counting.
+    return title.size() > kKeyNameLimit && platform::toUtf16(title).size() > kKeyNameLimit;
+}
+
 std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
                                          const platform::TextRules& rules) {
-    if (title.empty() || title.find('\\') != std::string::npos || rules.equalNoCase(title, "Titles"))
+    if (title.empty() || title.find('\\') != std::string::npos || rules.equalNoCase(title, "Titles") ||
+        titleTooLongForKey(title))
         return std::nullopt;
     return root.key(kInfobaseKeyPrefix + title);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,12 +17,19 @@ inline constexpr const char* kInfobaseKeyPrefix = "Software\\1C\\1Cv7\\7.7\\";
 
 inline std::string titlesKeyOf(const AccountRoot& root) { return root.key(kTitlesKey); }
 
+// The longest name a registry key can have, in UTF-16 units.
+inline constexpr std::size_t kKeyNameLimit = 255;
+
 // The key named by an infobase's title, beside the Titles key. None for a
 // title that would name another key: an empty one (the 7.7 key itself),
 // Titles in any letter case, and one holding a backslash (a key further
-// down, or the Titles key again as "Titles\").
+// down, or the Titles key again as "Titles\"); none either for a title
+// longer than a key name can be, whose entry is a value alone.
 std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
                                          const platform::TextRules& rules);
+
+// A title too long to name an infobase key.
+bool titleTooLongForKey(const std::string& title);
 
 struct InfobaseEntry {
     std::string title;  // the value's data

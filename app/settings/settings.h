@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
-#include "platform/ui/color.h"
-
 namespace tilvar {
+
+// A colour as the settings file keeps it: red in the lowest byte, then
+// green and blue, as Windows stores colours.
+using SettingsColor = std::uint32_t;
 
 // The program's options, one field per key of the settings file.
 struct Settings {
@@ -14,8 +17,8 @@ struct Settings {
     bool deleteByPath = false;
     bool confirmDelete = false;
     bool showReport = true;
-    ui::Color missingFolderColor = 255;
-    ui::Color unreachableColor = 255;
+    SettingsColor missingFolderColor = 255;
+    SettingsColor unreachableColor = 255;
     std::string listFolder;
     std::string listFileName = "Bases.ib";
     std::string updateAddress = TILVAR_UPDATE_URL;

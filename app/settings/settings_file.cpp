@@ -56,7 +56,8 @@ bool SettingsValues::readBool(const std::string& section, const std::string& key
     return value ? *value != 0 : fallback;
 }
 
-ui::Color SettingsValues::readColor(const std::string& section, const std::string& key, ui::Color fallback) const {
+SettingsColor SettingsValues::readColor(const std::string& section, const std::string& key,
+                                       SettingsColor fallback) const {
     const std::optional<std::string> text = readText(section, key);
     return text ? integerOf(*text).value_or(fallback) : fallback;
 }
@@ -67,8 +68,8 @@ std::vector<std::pair<std::string, std::string>> SettingsValues::readSection(con
     return entries;
 }
 
-SettingsFile::SettingsFile(platform::FileStore& store, ui::Dialogs& dialogs, std::string path)
-    : store_(store), dialogs_(dialogs), path_(std::move(path)) {}
+SettingsFile::SettingsFile(platform::FileStore& store, SettingsFailures& failures, std::string path)
+    : store_(store), failures_(failures), path_(std::move(path)) {}
 
 SettingsValues SettingsFile::read() const {
     return SettingsValues(platform::IniText(store_.read(path_).value_or(std::string())));
@@ -78,7 +79,7 @@ SettingsValues SettingsFile::readAtStartUp() const {
     try {
         return read();
     } catch (const platform::PlatformError& error) {
-        dialogs_.error(error.what());
+        failures_.cannotRead(error.what());
         return SettingsValues();
     }
 }
@@ -95,7 +96,7 @@ bool SettingsFile::write(const std::string& section, const std::string& key, con
     } catch (const platform::PlatformError&) {
         // Told below, in the same words as a value the file cannot hold.
     }
-    dialogs_.message("Unable to write to " + path_);
+    failures_.cannotWrite("Unable to write to " + path_);
     return false;
 }
 

@@ -7,8 +7,6 @@
 #include "app/settings/settings.h"
 #include "platform/file_store.h"
 #include "platform/ini_text.h"
-#include "platform/ui/color.h"
-#include "platform/ui/dialogs.h"
 
 namespace tilvar {
 
@@ -21,12 +19,24 @@ public:
     // removed, at most 2047 characters; nothing when the key is absent.
     std::optional<std::string> readText(const std::string& section, const std::string& key) const;
     bool readBool(const std::string& section, const std::string& key, bool fallback) const;
-    ui::Color readColor(const std::string& section, const std::string& key, ui::Color fallback) const;
+    SettingsColor readColor(const std::string& section, const std::string& key, SettingsColor fallback) const;
     // Keys and values of a section in the order of the file.
     std::vector<std::pair<std::string, std::string>> readSection(const std::string& section) const;
 
 private:
     platform::IniText text_;
+};
+
+// Told what the settings file could not do: the window shows it in a box,
+// the command line on standard error.
+class SettingsFailures {
+public:
+    virtual ~SettingsFailures() = default;
+    // At start-up the file was there but could not be read, in the
+    // platform's words; every setting keeps its default.
+    virtual void cannotRead(const std::string& why) = 0;
+    // "Unable to write to <path>": a key was not written.
+    virtual void cannotWrite(const std::string& text) = 0;
 };
 
 // The settings file beside the program: INI text, section and key names
@@ -35,19 +45,19 @@ private:
 // replacing it whole, in the file's own encoding.
 class SettingsFile {
 public:
-    SettingsFile(platform::FileStore& store, ui::Dialogs& dialogs, std::string path);
+    SettingsFile(platform::FileStore& store, SettingsFailures& failures, std::string path);
 
     const std::string& path() const { return path_; }
 
     // The file as it stands now; a missing file has no keys. Throws
     // PlatformError when the file is there but cannot be read.
     SettingsValues read() const;
-    // The same at start-up, where a file that cannot be read is told once,
-    // in the platform's words, and every setting keeps its default.
+    // The same at start-up, where a file that cannot be read is told once
+    // as cannotRead, and every setting keeps its default.
     SettingsValues readAtStartUp() const;
 
     // Writes one key. When the file cannot be written, "Unable to write to
-    // <path>" is shown, the old file stays whole, and false is returned. A
+    // <path>" is told as cannotWrite, the old file stays whole, and false is returned. A
     // file that cannot be read is not written either: its keys would be
     // lost. Nor is a name or value that would not read back as it was: a
     // character the file's encoding lacks, or a break inside the line.
@@ -55,7 +65,7 @@ public:
 
 private:
     platform::FileStore& store_;
-    ui::Dialogs& dialogs_;
+    SettingsFailures& failures_;
     std::string path_;
 };
 

@@ -33,12 +33,6 @@ void rememberListFile(const WindowActionContext& context, const ui::FileDialogSt
 
 MergeLimits mergeLimits(const Settings& settings) { return {settings.keepTitles, settings.keepPaths}; }
 
-std::vector<std::string> pathsOf(const std::vector<InfobaseEntry>& entries) {
-    std::vector<std::string> paths;
-    for (const auto& entry : entries) paths.push_back(entry.path);
-    return paths;
-}
-
 // Runs a changing action's policy, its changes recorded for undo; `record`
 // gets the record's folder.
 void recorded(const WindowActionContext& context, const ActionTexts& action, const char* name,
@@ -94,28 +88,24 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
     const std::string chosen = context.dialogs.saveFile(context.saveListDialog);
     if (chosen.empty()) return;
     rememberListFile(context, context.saveListDialog, chosen);
-    if (context.files.fileExists(chosen) &&
-        !context.dialogs.question("Файл " + chosen + " существует, перезаписать?"))
-        return;
+    const bool existed = context.files.fileExists(chosen);
+    if (existed && !context.dialogs.question("Файл " + chosen + " существует, перезаписать?")) return;
 
     // The sections go to a file beside the old one, which is replaced only
     // once everything is written: a failure leaves the old file whole.
     const auto file = context.fileStore.replace(chosen);
-    SaveSelection selection;
-    for (const auto& entry : host.markedEntries()) {
-        selection.titles.push_back(entry.title);
-        selection.paths.push_back(entry.path);
-    }
+    const std::vector<InfobaseEntry> marked = host.markedEntries();
+    const SaveSelection selection{titlesOf(marked), pathsOf(marked)};
     Report report;
     if (selection.paths.empty()) {
-        // The marks went while the dialogs were up: the file stays empty.
+        // The marks went while the dialogs were up.
         context.dialogs.message(kNothingMarked);
-        saveList(host, context.actions, {}, selection, *file, report);
     } else {
         report = runThenShowAgain(
             host, [&](Report& rows) { saveList(host, context.actions, accounts, selection, *file, rows); },
             selection.paths);
     }
+    if (doneCount(report) == 0) context.dialogs.message(nothingSavedText(chosen, existed));
     host.showReport(actions::Save, report, {});
 }
 
@@ -126,14 +116,13 @@ void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
     if (chosen.empty()) return;
     rememberListFile(context, context.openListDialog, chosen);
 
+    // Read whole before the first write: a file that is not a list file changes nothing.
+    const ListFile list = readListFile(context.fileStore, chosen, host.accountNames(), context.actions.rules);
     const RestoreOptions options{mergeLimits(context.settings), std::nullopt};
     std::string record;
     const Report report = runThenShowAgain(
         host,
         [&](Report& rows) {
-            std::optional<std::string> bytes = context.fileStore.read(chosen);
-            if (!bytes) throw platform::PlatformError("Файл " + chosen + " не найден.");
-            const ListFileSections list(std::move(*bytes));
             recorded(context, actions::Restore, "restore", chosen, [&](const ActionContext& recording) {
                 restoreList(host, recording, accounts, list, options, rows);
             }, record);
@@ -177,6 +166,10 @@ void deleteCurrent(ActionHost& host, const WindowActionContext& context) {
 void addTyped(ActionHost& host, const WindowActionContext& context) {
     const std::optional<InfobaseEntry> typed = host.askEntry(kAddHeading, host.currentEntry());
     if (!typed) return;
+    if (const auto fault = entryFault(*typed, host.accountNames())) {
+        context.dialogs.message(*fault);
+        return;
+    }
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
     if (accounts.empty()) return;
 
@@ -197,6 +190,10 @@ void editCurrent(ActionHost& host, const WindowActionContext& context) {
     if (!current) return;
     const std::optional<InfobaseEntry> typed = host.askEntry(kEditHeading, current);
     if (!typed) return;
+    if (const auto fault = editFault(*current, typed->title, typed->path, host.accountNames())) {
+        context.dialogs.message(*fault);
+        return;
+    }
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Edit);
     if (accounts.empty()) return;
     // The entry the cursor is on once the accounts are chosen.

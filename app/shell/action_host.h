@@ -20,6 +20,8 @@ namespace tilvar {
 // the outcome is shown. The main window implements it.
 class ActionHost : public AccountAccess {
 public:
+    // The names of the machine's accounts the window lists.
+    virtual std::vector<std::string> accountNames() const = 0;
     // The shown account's entries as they are now.
     virtual std::vector<InfobaseEntry> markedEntries() const = 0;
     virtual std::optional<InfobaseEntry> currentEntry() const = 0;

@@ -59,11 +59,11 @@ MainWindow::MainWindow(Services& services)
       connectNotice(*this),
       passwordList(*this, services.protection, services.clipboard),
       services_(services),
-      settingsFile_(services.fileStore, services.dialogs,
+      settingsBoxes_(services.dialogs),
+      settingsFile_(services.fileStore, settingsBoxes_,
                     platform::replaceExtension(services.files.executablePath(), ".INI")),
-      passwords_(services.protection, settingsFile_, settings_, services.dialogs),
+      passwords_(services.protection, settingsFile_, settings_),
       hives_(services.registry, services.hiveFiles, services.files),
-      shown_(infobaseList),
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
       actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
                      settings_, settingsFile_, saveListDialog, openListDialog} {
@@ -103,7 +103,10 @@ MainWindow::MainWindow(Services& services)
     };
     accountSelector.onKeyDown = [this](ui::KeyEvent& event) { accountSelectorKeyDown(event); };
     infobaseList.onClick = [this] { currentRowChanged(); };
-    infobaseList.onClickCheck = [this] { updateStatusLine(); };
+    infobaseList.onClickCheck = [this] {
+        takeMarks();
+        updateStatusLine();
+    };
     infobaseList.onDrawItem = [this](int row, ui::Canvas& canvas, const ui::Rect& rect, bool) {
         drawInfobaseRow(row, canvas, rect);
     };
@@ -164,6 +167,7 @@ void MainWindow::run(Command command) {
         markCurrent();
     } else if (const std::optional<Marking> marking = markingOf(command)) {
         applyMarking(infobaseList, *marking);
+        takeMarks();
         updateStatusLine();
     } else if (const std::function<void()> handler = handlerOf(command)) {
         handler();
@@ -263,6 +267,7 @@ void MainWindow::closeRequest() {
 
 void MainWindow::destroyed() {
     shown_.clear();
+    showRows();
     shownLease_ = HiveLease();
     hives_.unloadAll();
     stopProfileHolders(services_.processes, holderPids_);
@@ -274,7 +279,7 @@ void MainWindow::destroyed() {
 }
 
 void MainWindow::editSettings() {
-    const ui::Color missingBefore = settings_.missingFolderColor, unreachableBefore = settings_.unreachableColor;
+    const SettingsColor missingBefore = settings_.missingFolderColor, unreachableBefore = settings_.unreachableColor;
     SetupDialog dialog(settings_, settingsFile_);
     services_.toolkit.realize(dialog, this);
     ui::showModal(dialog, *this, services_.loop);
@@ -316,6 +321,7 @@ void MainWindow::tellHiveMessages() {
 
 void MainWindow::showChosenAccount() {
     shown_.clear();
+    showRows();
     const int chosen = accountSelector.current();
     if (chosen >= 0) connectAccount(accountSelector.rowText(chosen), true);
     refreshSelectorHint();
@@ -353,11 +359,12 @@ void MainWindow::accountSelectorKeyDown(ui::KeyEvent& event) {
 void MainWindow::connectAccount(const std::string& name, bool showList) {
     const int index = accounts_.find(name, services_.textRules);
     // The password is the last way, for an account reached no other way.
-    if (index >= 0 && hives_.sourceOf(accounts_.at(index), currentUser_) == HiveSource::None)
-        AccountConnector{ConnectionParts{*this, passwordPrompt, connectNotice, services_.loop, services_.dialogs,
-                                         services_.registry, services_.processes, services_.files, passwords_,
-                                         holderPids_}}
+    if (index >= 0 && hives_.sourceOf(accounts_.at(index), currentUser_) == HiveSource::None) {
+        WindowPrompts prompts(*this, passwordPrompt, connectNotice, services_.loop, services_.dialogs);
+        AccountConnector{ConnectionParts{prompts, services_.registry, services_.processes, services_.files,
+                                         &passwords_, holderPids_}}
             .connect(accounts_.at(index), currentUser_, startingUp_);
+    }
     if (showList) readList(name);
 }
 
@@ -385,6 +392,7 @@ void MainWindow::readList(const std::string& name) {
         return;
     }
     shown_.load(std::move(read.entries));
+    showRows();
     unreadValues_ = std::move(read.errors);
 }
 
@@ -436,6 +444,7 @@ void MainWindow::markCurrent() {
     const int row = infobaseList.current();
     if (row < 0) return;
     applyMarking(infobaseList, Marking::Current);
+    takeMarks();
     if (row + 1 < infobaseList.count()) {
         infobaseList.setCurrent(row + 1);
         refreshPathLine();
@@ -461,10 +470,21 @@ void MainWindow::markMissing() {
         if (folderWaitCancelled_ || shown_.generation() != generation) return;
     }
     shown_.markWhere([this](const InfobaseEntry& entry) { return !folders_.exists(entry.path); });
+    showMarks();
     updateStatusLine();
 }
 
 void MainWindow::updateStatusLine() { statusLine.setText(shown_.statusText()); }
+
+void MainWindow::showRows() { infobaseList.setRows(shown_.titles()); }
+
+void MainWindow::showMarks() {
+    for (int row = 0; row < shown_.count(); ++row) infobaseList.setChecked(row, shown_.isMarked(row));
+}
+
+void MainWindow::takeMarks() {
+    for (int row = 0; row < shown_.count(); ++row) shown_.setMarked(row, infobaseList.checked(row));
+}
 
 // ---- The window's side of the actions ------------------------------------------
 
@@ -521,6 +541,7 @@ void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
             if (rules.equalNoCase(path, entry.path)) return true;
         return false;
     });
+    showMarks();
     updateStatusLine();
 }
 

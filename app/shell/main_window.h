@@ -5,10 +5,8 @@
 #include <vector>
 
 #include "app/accounts/account_connector.h"
-#include "app/accounts/connect_notice.h"
 #include "app/accounts/hive_access.h"
 #include "app/accounts/local_accounts.h"
-#include "app/accounts/password_prompt.h"
 #include "app/accounts/remembered_password.h"
 #include "app/infobases/folder_states.h"
 #include "app/infobases/shown_list.h"
@@ -16,11 +14,15 @@
 #include "app/settings/settings_file.h"
 #include "app/shell/action_host.h"
 #include "app/shell/commands.h"
+#include "app/shell/connect_notice.h"
 #include "app/shell/entry_panel.h"
 #include "app/shell/password_list.h"
+#include "app/shell/password_prompt.h"
 #include "app/shell/report_panel.h"
 #include "app/shell/services.h"
+#include "app/shell/settings_boxes.h"
 #include "app/shell/users_panel.h"
+#include "app/shell/window_prompts.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/check_list.h"
 #include "platform/ui/combo.h"
@@ -81,8 +83,9 @@ public:
     // ActionHost
     std::optional<ReachedAccount> reach(const std::string& account) override;
     void working(const std::string& account, int position, int total) override;
+    std::vector<std::string> accountNames() const override { return accounts_.names(); }
     std::vector<InfobaseEntry> markedEntries() const override { return shown_.markedEntries(); }
-    std::optional<InfobaseEntry> currentEntry() const override { return shown_.currentEntry(); }
+    std::optional<InfobaseEntry> currentEntry() const override { return shown_.entryAt(infobaseList.current()); }
     std::vector<std::string> chooseAccounts(const ActionTexts& action) override;
     std::optional<InfobaseEntry> askEntry(const std::string& heading,
                                           const std::optional<InfobaseEntry>& filled) override;
@@ -109,6 +112,11 @@ private:
     void currentRowChanged();
     void drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
     void infobaseListKeyDown(ui::KeyEvent& event);
+    // The list control mirrors the shown list: its rows, its ticks, and the
+    // ticks the user set taken back.
+    void showRows();
+    void showMarks();
+    void takeMarks();
     void markCurrent();
     void markMissing();
     void editSettings();
@@ -132,6 +140,7 @@ private:
     const Overlay* visibleOverlay() const;
 
     Services& services_;
+    SettingsBoxes settingsBoxes_;
     SettingsFile settingsFile_;
     Settings settings_;
     RememberedPasswords passwords_;

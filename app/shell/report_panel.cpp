@@ -19,16 +19,18 @@ ReportPanel::ReportPanel(ui::Form& form, ui::Rect bounds)
 }
 
 void ReportPanel::fill(const ActionTexts& action, const Report& report, const std::string& record) {
-    sentence.setText(report.empty() ? std::string(action.nothingText)
-                                    : reportSentence(action.donePrefix, report.size()));
+    const std::size_t done = doneCount(report);
+    sentence.setText(done == 0 ? std::string(action.nothingText) : reportSentence(action.donePrefix, done));
     rows.setRowCount(1);
     const std::size_t lines = report.size() + (record.empty() ? 0 : 1);
     rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(lines, 1)));
     for (std::size_t i = 0; i < report.size(); ++i) {
+        const ReportRow& entry = report[i];
         const int row = static_cast<int>(i) + 1;
-        rows.setCell(row, 0, report[i].account);
-        rows.setCell(row, 1, report[i].title);
-        rows.setCell(row, 2, report[i].path);
+        const std::string note = entry.outcome == RowOutcome::Skipped ? "пропущена: " + entry.note : entry.note;
+        rows.setCell(row, 0, entry.account);
+        rows.setCell(row, 1, entry.title);
+        rows.setCell(row, 2, note.empty() ? entry.path : entry.path + " (" + note + ")");
     }
     // The last line names the run's undo record.
     if (!record.empty()) rows.setCell(static_cast<int>(lines), 2, undoRecordLine(record));

@@ -135,6 +135,42 @@ TEST(CommandLine, AnUnreachableAccountIsToldAndTheOthersAreDone) {
     EXPECT_TRUE(m.processes.logons.empty()) << "no logon is tried without a password";
 }
 
+TEST(CommandLine, AnAccountIsConnectedWithItsRememberedPasswordOrNamedWithWhyNot) {
+    struct Case {
+        const char* what;
+        std::string remembered;  // buh's stored password; empty: none stored
+        bool passwordRequired;
+        int exitCode;
+        const char* refusal;  // what standard error says; empty: nothing
+        std::vector<std::string> logons;  // passwords tried, in order
+    };
+    const std::vector<Case> cases = {
+        {"remembered and right (an empty list)", "secret", true, kNothingMatched, "", {"secret"}},
+        {"remembered and wrong", "old", true, kSomeUnreachable, "не удалось войти с сохраненным паролем", {"old"}},
+        {"none remembered", "", true, kSomeUnreachable, "раздел реестра не загружен, пароль не сохранен", {}},
+        {"none needed, and the logon refused", "", false, kSomeUnreachable, "не удалось войти с сохраненным паролем",
+         {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Machine m;
+        m.accounts.setUsers({{"admin"}, {"buh", c.passwordRequired ? 0u : platform::kPasswordNotRequired}, {"ivanov"}});
+        m.settings = c.remembered.empty()
+                         ? std::string()
+                         : "[Passwords]\r\nbuh=" + storeRememberedPassword(m.protection, c.remembered) + "\r\n";
+        EXPECT_EQ(m.run({"list", "/users:buh"}), c.exitCode);
+        const std::string refusal = *c.refusal ? "Пользователь \"buh\" недоступен: " + std::string(c.refusal) + ".\r\n" : "";
+        EXPECT_EQ(m.console.errors, refusal);
+        std::vector<std::string> tried;
+        for (const auto& logon : m.processes.logons) tried.push_back(logon.password);
+        EXPECT_EQ(tried, c.logons);
+        // The holder started is stopped when the run ends, and nothing is
+        // remembered from the command line.
+        EXPECT_EQ(m.processes.quitPosted.size(), *c.refusal ? 0u : 1u);
+        EXPECT_TRUE(m.fileStore.files.empty());
+    }
+}
+
 TEST(CommandLine, DeleteMatchesPairsExactlyAndLoneTitlesOrPathsWidely) {
     const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
         {{"/title:A", "/path:p1"}, {"p2=A", "p3=B"}},
@@ -161,8 +197,10 @@ TEST(CommandLine, DeleteMatchesPairsExactlyAndLoneTitlesOrPathsWidely) {
 TEST(CommandLine, AddChangesNoAccountThatHasTheTitleOrThePath) {
     Machine m;
     m.entry("buh", "D:\\Склад\\", "Склад старый");
-    EXPECT_EQ(m.run({"add", "/users:me,buh", "/title:Склад", "/path:d:\\склад\\", "/format:csv"}), kDone);
-    EXPECT_EQ(m.console.output, "account,title,path,action\r\nadmin,Склад,d:\\склад\\,добавлена\r\n");
+    EXPECT_EQ(m.run({"add", "/users:me,buh", "/title:Склад", "/path:d:\\склад\\", "/format:csv"}), kRefused);
+    EXPECT_EQ(m.console.output,
+              "account,title,path,action\r\nadmin,Склад,d:\\склад\\,добавлена\r\n"
+              "buh,Склад,d:\\склад\\,\"пропущена: у пользователя есть \"\"Склад старый\"\" в D:\\Склад\\\"\r\n");
     EXPECT_EQ(m.values("buh"), std::vector<std::string>{"D:\\Склад\\=Склад старый"});
     EXPECT_NE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\Склад"), nullptr);
 }
@@ -222,6 +260,87 @@ TEST(CommandLine, RegistryErrorEndsTheRunWithWhatWasDoneReported) {
     EXPECT_EQ(m.run({"delete", "/users:me,buh", "/title:Склад", "/format:csv"}), kSystemError);
     EXPECT_EQ(m.console.output, "account,title,path,action\r\nadmin,Склад,D:\\Склад\\,удалена\r\n");
     EXPECT_NE(m.console.errors.find("Отказано в доступе."), std::string::npos);
+}
+
+// Each is refused with its reason before anything is written.
+TEST(CommandLine, TextAListFileCannotCarryIsRefusedWithItsReason) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {{"add", "/users:me", "/title:Ск\nлад", "/path:D:\\Склад\\"}, kBadArguments, "Название содержит перевод строки."},
+        {{"add", "/users:me", "/title:Склад", "/path:D:\\Ск\rлад\\"}, kBadArguments, "Путь содержит перевод строки."},
+        {{"add", "/users:me", "/title:*buh", "/path:D:\\Склад\\"}, kBadArguments, "как заголовок раздела пользователя"},
+        {{"edit", "/users:me", "/title:Зарплата", "/newtitle:Зар\r\nплата"}, kBadArguments, "Название содержит перевод строки."},
+        {{"restore", "C:\\bleed.ib"}, kSystemError,
+         "Файл C:\\bleed.ib не является файлом списка, ничего не изменено: строка 3: \"*buh\" на месте названия"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+        Machine m;
+        m.entry("admin", "C:\\ЗП\\", "Зарплата");
+        m.fileStore.files["C:\\bleed.ib"] = "*admin\r\nC:\\base1\\\r\n*buh\r\nC:\\ЗП\\\r\nOther\r\n";
+        const int changes = m.registry.changes();
+        EXPECT_EQ(m.run(c.arguments), c.exit);
+        EXPECT_NE(m.console.errors.find(c.reason), std::string::npos) << m.console.errors;
+        EXPECT_EQ(m.console.output, "");
+        EXPECT_EQ(m.registry.changes(), changes);
+    }
+}
+
+TEST(CommandLine, SaveWithNothingToSaveKeepsTheOldFileAndAFailedSavePrintsNoRows) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад");
+    m.files.files.insert("C:\\backup.ib");
+    m.fileStore.files["C:\\backup.ib"] = "the backup";
+    EXPECT_EQ(m.run({"save", "C:\\backup.ib", "/title:Скалд"}), kNothingMatched);
+    EXPECT_EQ(m.fileStore.files["C:\\backup.ib"], "the backup");
+    EXPECT_EQ(m.console.errors, "Ничего не было сохранено: файл C:\\backup.ib оставлен как был.\r\n");
+    EXPECT_EQ(m.run({"save", "C:\\none.ib", "/users:buh"}), kNothingMatched);  // buh has no entries
+    EXPECT_EQ(m.fileStore.files.count("C:\\none.ib"), 0u);
+
+    m.fileStore.failCommit = true;
+    EXPECT_EQ(m.run({"save", "C:\\backup.ib", "/format:csv"}), kSystemError);
+    EXPECT_EQ(m.console.output.find("сохранена"), std::string::npos) << m.console.output;
+    EXPECT_EQ(m.fileStore.files["C:\\backup.ib"], "the backup");
+}
+
+TEST(CommandLine, RestoreTellsWhyNothingOrNotAllWasDone) {
+    Machine m;
+    m.entry("admin", "C:\\ЗП\\", "Зарплата");
+    m.fileStore.files["C:\\l.ib"] = *platform::toCp1251(
+        "*Кадры\r\nE:\\К\\\r\nК\r\n*admin\r\nC:\\ЗП\\\r\nЗарплата\r\nD:\\ЗП\\\r\nЗарплата\r\n");
+    // No section for the account: the sections the file has are named.
+    EXPECT_EQ(m.run({"restore", "C:\\l.ib", "/section:Кадыр", "/format:csv"}), kRefused);
+    EXPECT_NE(m.console.output.find("пропущена: нет раздела \"\"*Кадыр\"\": в файле разделы \"\"Кадры\"\", \"\"admin\"\""),
+              std::string::npos)
+        << m.console.output;
+    // A conflict with the account's entry, named; with /nopath the title keeps its path.
+    EXPECT_EQ(m.run({"restore", "C:\\l.ib", "/nopath", "/format:csv"}), kRefused);
+    EXPECT_NE(m.console.output.find("пропущена: у пользователя есть \"\"Зарплата\"\" в C:\\ЗП\\"), std::string::npos)
+        << m.console.output;
+    EXPECT_EQ(m.values("admin"), std::vector<std::string>{"C:\\ЗП\\=Зарплата"});
+    // Read whole, and everything there already: nothing to do.
+    EXPECT_EQ(m.run({"restore", "C:\\l.ib"}), kDone);
+    EXPECT_EQ(m.run({"restore", "C:\\l.ib"}), kNothingMatched);
+    // Edit's clash names the entry that holds the path.
+    m.entry("admin", "F:\\Склад\\", "Склад");
+    EXPECT_EQ(m.run({"edit", "/users:me", "/title:Склад", "/newpath:d:\\зп\\", "/format:csv"}), kRefused);
+    EXPECT_NE(m.console.output.find("пропущена: у пользователя есть \"\"Зарплата\"\" в D:\\ЗП\\"), std::string::npos)
+        << m.console.output;
+}
+
+TEST(CommandLine, ATitleTooLongForAKeyIsAddedAsAValueAndTheReportSaysSo) {
+    Machine m;
+    const std::string title(300, 'x');
+    EXPECT_EQ(m.run({"add", "/users:me", "/title:" + title, "/path:D:\\Long\\", "/format:csv"}), kDone);
+    EXPECT_EQ(m.values("admin"), std::vector<std::string>{"D:\\Long\\=" + title});
+    EXPECT_FALSE(m.registry.find(Hive::CurrentUser, "Software\\1C\\1Cv7\\7.7\\" + title));
+    EXPECT_NE(m.console.output.find("добавлена, без ключа информационной базы: название длиннее 255 знаков"),
+              std::string::npos)
+        << m.console.output;
 }
 
 TEST(DryRunRegistry, LaterReadsSeeTheRunsChangesAndRemovedTrees) {

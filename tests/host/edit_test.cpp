@@ -65,9 +65,11 @@ TEST(Edit, TheCasesOfWhoTakesPartAndWhatChanges) {
              {"path only", "Зарплата", "E:\\ЗП\\",
               {{"E:\\ЗП\\", "Зарплата"}, {"D:\\Склад\\", "Склад"}}, {{"E:\\ЗП\\", "Зарплата"}},
               {"admin", "Бухгалтер"}},
-             {"title in other letter case", "ЗАРПЛАТА", "C:\\1C\\ЗП\\", adminBefore, buhBefore, {}},
+             // Skipped, with the reason in the report.
+             {"title in other letter case", "ЗАРПЛАТА", "C:\\1C\\ЗП\\", adminBefore, buhBefore,
+              {"admin", "Бухгалтер"}},
              {"path another entry has", "Зарплата", "d:\\склад\\", adminBefore, {{"d:\\склад\\", "Зарплата"}},
-              {"Бухгалтер"}},
+              {"admin", "Бухгалтер"}},
          }) {
         SCOPED_TRACE(c.what);
         Office m;
@@ -79,7 +81,7 @@ TEST(Edit, TheCasesOfWhoTakesPartAndWhatChanges) {
         for (const auto& row : m.steps.reportRows)
             if (!row[0].empty()) reported.push_back(row[0]);
         EXPECT_EQ(reported, c.report);
-        if (c.report.empty()) {
+        if (c.admin == adminBefore && c.buh == buhBefore) {
             EXPECT_EQ(m.steps.reportSentence, "Ничего не было изменено");
         }
         EXPECT_EQ(m.steps.marks(), std::vector<int>(m.rows().size(), 0));

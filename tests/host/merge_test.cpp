@@ -75,7 +75,11 @@ TEST(Merge, OutcomeOfOneEntry) {
         account.merger(c.limits)->merge(title, path, account.report);
         EXPECT_EQ(account.values(), c.after);
         const bool written = c.after != c.before;
-        EXPECT_EQ(account.report.size(), written ? 1u : 0u);
+        EXPECT_EQ(doneCount(account.report), written ? 1u : 0u);
+        // Passed over for what the account has: skipped, naming it; the same
+        // entry as the account's is no news at all.
+        const bool sameEntry = std::string(c.what).starts_with("same entry");
+        EXPECT_EQ(account.report.size(), written || !sameEntry ? 1u : 0u);
         EXPECT_EQ(account.hasKey(title), written);
         if (written) {
             EXPECT_EQ(account.report[0].account, "Бухгалтер");
@@ -109,8 +113,9 @@ TEST(Merge, ReadsTheTitlesKeyOnceForTheWholeStep) {
     const int opensBefore = account.registry.opens();
     const auto merge = account.merger();
     for (int i = 0; i < 100; ++i) merge->merge("Новая " + std::to_string(i), "D:\\new\\" + std::to_string(i), account.report);
-    // One open of the Titles key, one of each infobase key.
-    EXPECT_EQ(account.registry.opens() - opensBefore, 1 + 100);
+    // One open of the Titles key; of each infobase key a look whether it is
+    // there (a key made for a refused write goes again) and one open.
+    EXPECT_EQ(account.registry.opens() - opensBefore, 1 + 2 * 100);
     EXPECT_EQ(account.values().size(), 300u);
 }
 
@@ -151,15 +156,47 @@ TEST(Merge, RefusedChangeLosesNoEntry) {
         EXPECT_EQ(account.values(), refusal.after);
         EXPECT_TRUE(account.report.empty());
     }
+    // A key made for a value whose write is refused goes again; one that was
+    // there before stays, contents and all.
+    for (const bool keyWasThere : {false, true}) {
+        SCOPED_TRACE(keyWasThere ? "key there before" : "key made for the write");
+        Account account(before);
+        const std::string key = account.root.key(std::string(kInfobaseKeyPrefix) + "Касса");
+        if (keyWasThere) account.registry.setValue(Hive::Users, key, "Пользователь", "Иванов");
+        account.registry.beforeChange = [&](const std::string&, const std::string& name) {
+            if (name == "E:\\Касса\\") throw platform::PlatformError("Отказано в доступе.");
+        };
+        EXPECT_THROW(account.merger()->merge("Касса", "E:\\Касса\\", account.report), platform::PlatformError);
+        EXPECT_EQ(account.hasKey("Касса"), keyWasThere);
+        EXPECT_EQ(account.values(), before);
+    }
 }
 
-TEST(Merge, ValueThatIsNotTextStopsTheMergeBeforeTheTitlesKeyChanges) {
+// An infobase key name holds at most 255 characters: a longer title is a
+// value alone, reported so, and the merge goes on.
+TEST(Merge, ATitleTooLongForAKeyIsWrittenWithoutOneAndSaidSo) {
+    Account account;
+    std::string longest;
+    for (int i = 0; i < 255; ++i) longest += "Д";  // 255 characters, 510 bytes
+    const std::string longTitle = longest + "Д";
+    const auto merge = account.merger();
+    merge->merge(longTitle, "C:\\Long\\", account.report);
+    merge->merge(longest, "C:\\Longest\\", account.report);
+    EXPECT_EQ(account.values(), (Values{{"C:\\Long\\", longTitle}, {"C:\\Longest\\", longest}}));
+    EXPECT_FALSE(account.hasKey(longTitle));
+    EXPECT_TRUE(account.hasKey(longest));
+    ASSERT_EQ(account.report.size(), 2u);
+    EXPECT_EQ(account.report[0].note, kNoInfobaseKeyNote);
+    EXPECT_EQ(account.report[1].note, "");
+}
+
+TEST(Merge, ValueThatIsNotTextStopsTheMergeBeforeAnythingChanges) {
     Account account(Values{{"C:\\ЗП\\", "Зарплата"}});
     account.registry.setValue(Hive::Users, titlesKeyOf(account.root), "C:\\bad\\", "1",
                               platform::headless::MemoryRegistry::Type::Dword);
     const int changes = account.registry.changes();
     EXPECT_THROW(account.merger()->merge("Склад", "D:\\Склад\\", account.report), platform::PlatformError);
-    EXPECT_EQ(account.registry.changes(), changes + 1);  // only the infobase key was made
+    EXPECT_EQ(account.registry.changes(), changes);  // not even the infobase key was made
     EXPECT_TRUE(account.report.empty());
 }
 

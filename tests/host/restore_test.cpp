@@ -1,6 +1,3 @@
-#include <random>
-#include <string_view>
-
 #include <gtest/gtest.h>
 
 #include "action_steps.h"
@@ -42,91 +39,10 @@ struct Office : Machine {
     }
 };
 
-TEST(ListFileSection, ReadsTheFirstSectionOfTheAccount) {
-    struct Case {
-        const char* what;
-        std::string bytes;
-        std::vector<std::pair<std::string, std::string>> entries;  // path, title
-    };
-    const std::vector<Case> cases = {
-        {"section among others", "*kadry\r\nK\r\nk\r\n*admin\r\nA\r\na\r\nB\r\nb\r\n*x\r\nX\r\nx\r\n", {{"A", "a"}, {"B", "b"}}},
-        {"header in other letter case", "*ADMIN\r\nA\r\na\r\n", {}},
-        {"header with more after the name", "*admin \r\nA\r\na\r\n", {}},
-        {"second section never read", "*admin\r\nA\r\na\r\n*admin\r\nB\r\nb\r\n", {{"A", "a"}}},
-        {"empty fields kept for the caller", "*admin\r\n\r\nT\r\nP\r\n\r\nQ\r\nq\r\n", {{"", "T"}, {"P", ""}, {"Q", "q"}}},
-        {"no final line break", "*admin\r\nA\r\nlast title", {{"A", "last title"}}},
-        {"ends after a path line", "*admin\r\nA\r\na\r\nB\r\n", {{"A", "a"}, {"B", ""}}},
-        {"bare line feeds, a CR inside a line", "*admin\nA\x0D" "x\na\n", {{"A\rx", "a"}}},
-        {"header only", "*admin\r\n", {}},
-        {"a title may begin with *", "*admin\r\nA\r\n*star\r\nB\r\nb\r\n", {{"A", "*star"}, {"B", "b"}}},
-        {"no such section", "*kadry\r\nA\r\na\r\n", {}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::pair<std::string, std::string>> read;
-        for (const auto& entry : listFileSection(c.bytes, "admin")) read.emplace_back(entry.path, entry.title);
-        EXPECT_EQ(read, c.entries);
-    }
-    // Names and texts are Windows-1251 in the file.
-    const auto cyrillic = listFileSection(cp1251("*Бухгалтер\r\nD:\\Базы\\\r\nСклад\r\n"), "Бухгалтер");
-    ASSERT_EQ(cyrillic.size(), 1u);
-    EXPECT_EQ(cyrillic[0].path, "D:\\Базы\\");
-    EXPECT_EQ(cyrillic[0].title, "Склад");
-}
-
-// The section as a search from the top of the file finds it, line by line:
-// the reading a run did once for every account before the file was read
-// once per run.
-std::vector<InfobaseEntry> sectionSoughtFromTheTop(std::string_view bytes, const std::string& header) {
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < bytes.size();) {
-        const std::size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        if (end != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
-        lines.push_back(line);
-        start = end == std::string_view::npos ? bytes.size() : end + 1;
-    }
-    std::vector<InfobaseEntry> entries;
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i] != header) ++i;
-    for (++i; i < lines.size() && !lines[i].starts_with('*'); i += 2)
-        entries.push_back({i + 1 < lines.size() ? std::string(lines[i + 1]) : std::string(), std::string(lines[i])});
-    return entries;
-}
-
-TEST(ListFileSection, OneReadGivesEveryAccountWhatASearchFromTheTopGave) {
-    // Files of short lines drawn from pieces that make the reading's edge
-    // cases: headers where a path or a title stands, repeated and unknown
-    // headers, bare LF, a CR inside a line or at the end of the file.
-    const std::vector<std::string> pieces = {"*a", "*b", "*c", "*", "P", "T", "", "*a ", "\r"};
-    const std::vector<std::string> names = {"a", "b", "c", "", "d", "a "};
-    std::mt19937 random(2026);
-    for (int round = 0; round < 3000; ++round) {
-        std::string bytes;
-        const int count = static_cast<int>(random() % 12);
-        for (int i = 0; i < count; ++i) {
-            bytes += pieces[random() % pieces.size()];
-            if (i + 1 < count || random() % 2) bytes += random() % 3 ? "\r\n" : "\n";
-        }
-        const ListFileSections file(bytes);
-        for (const auto& name : names) {
-            SCOPED_TRACE("file \"" + bytes + "\", account \"" + name + "\"");
-            const auto expected = sectionSoughtFromTheTop(bytes, "*" + name);
-            const auto read = file.section(name);
-            ASSERT_EQ(read.size(), expected.size());
-            for (std::size_t k = 0; k < read.size(); ++k) {
-                EXPECT_EQ(read[k].path, expected[k].path);
-                EXPECT_EQ(read[k].title, expected[k].title);
-            }
-        }
-    }
-}
-
 TEST(Restore, EachTickedAccountGetsItsOwnFirstSection) {
     Office m;
     m.restore(cp1251("*admin\r\n"
                      "C:\\1C\\Склад\\\r\nСклад\r\n"           // title moved
-                     "\r\nПустой путь\r\n"                    // passed over
                      "E:\\Без названия\\\r\n\r\n"             // passed over
                      "*Бухгалтер\r\n"
                      "d:\\базы\\бух\\\r\nбухгалтерия 2026\r\n"  // the same, letter case aside
@@ -193,6 +109,26 @@ TEST(Restore, AFileThatCannotBeReadIsAnErrorAndChangesNothing) {
     EXPECT_EQ(m.dialogs.texts(Box::Kind::Error),
               std::vector<std::string>{"Файл C:\\lists\\Нет такого.ib не найден."});
     EXPECT_EQ(titlesOf(m, Hive::CurrentUser, ""), admin);
+    EXPECT_FALSE(m.w().reportPanel.visible());
+    EXPECT_TRUE(m.w().enabled());
+}
+
+// Case of a lost title line: the header below would become a title, and
+// the next account's entry would land in this one. The file is read whole
+// first, so no account gets anything of it.
+TEST(Restore, AFileThatIsNotAListFileIsRefusedWholeNamingItsLine) {
+    Office m;
+    const Values admin = titlesOf(m, Hive::CurrentUser, ""), buh = titlesOf(m, Hive::Users, kBuh);
+    m.fileStore.files[kList] = cp1251("*admin\r\nC:\\base1\\\r\n*Бухгалтер\r\nC:\\base2\\\r\nЧужая\r\n");
+    m.steps.acceptUsers({1});
+    m.dialogs.fileNames = {kList};
+    m.choose(Command::Restore);
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Error),
+              std::vector<std::string>{"Файл C:\\lists\\Bases.ib не является файлом списка, ничего не изменено: "
+                                       "строка 3: \"*Бухгалтер\" на месте названия — заголовок раздела: у пути "
+                                       "строкой выше нет строки названия."});
+    EXPECT_EQ(titlesOf(m, Hive::CurrentUser, ""), admin);
+    EXPECT_EQ(titlesOf(m, Hive::Users, kBuh), buh);
     EXPECT_FALSE(m.w().reportPanel.visible());
     EXPECT_TRUE(m.w().enabled());
 }

@@ -186,7 +186,7 @@ TEST(Save, NothingMarkedOrNothingAcceptedWritesNothing) {
     EXPECT_TRUE(m.fileStore.files.empty());
 }
 
-TEST(Save, MarksRemovedWhileThePanelWasOpenLeaveAnEmptyFile) {
+TEST(Save, MarksRemovedWhileThePanelWasOpenLeaveTheOldFileAsItWas) {
     Office m;
     m.files.files.insert(kOut);
     m.fileStore.files[kOut] = "old";
@@ -199,8 +199,10 @@ TEST(Save, MarksRemovedWhileThePanelWasOpenLeaveAnEmptyFile) {
     m.dialogs.answers = {true};
     m.readReport();
     m.save();
-    EXPECT_EQ(m.fileStore.files[kOut], "");
-    EXPECT_EQ(m.dialogs.texts(Box::Kind::Message), std::vector<std::string>{"Нет помеченных информационных баз!"});
+    EXPECT_EQ(m.fileStore.files[kOut], "old");
+    EXPECT_EQ(m.dialogs.texts(Box::Kind::Message),
+              (std::vector<std::string>{"Нет помеченных информационных баз!",
+                                        "Ничего не было сохранено: файл C:\\out\\Bases.ib оставлен как был."}));
     EXPECT_EQ(m.reportSentence, "Ничего не было сохранено");
 }
 

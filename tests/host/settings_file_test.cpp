@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/settings/settings_file.h"
+#include "app/shell/settings_boxes.h"
 #include "platform/error.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/scripted_ui.h"
@@ -16,7 +17,8 @@ constexpr const char* kPath = "C:\\Program Files\\Tilvar\\Tilvar.INI";
 struct IniFile {
     platform::headless::MemoryFileStore store;
     platform::headless::ScriptedDialogs dialogs;
-    SettingsFile file{store, dialogs, kPath};
+    SettingsBoxes boxes{dialogs};
+    SettingsFile file{store, boxes, kPath};
 
     // The file's text, given and read back in UTF-8, stored in Windows-1251.
     void seed(const std::string& text) { store.files[kPath] = platform::toCp1251(text).value(); }

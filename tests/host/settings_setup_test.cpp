@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/shell/settings_boxes.h"
 #include "app/shell/setup_dialog.h"
 #include "app_fixture.h"
 #include "platform/text.h"
@@ -20,7 +21,8 @@ const char* const kNineKeys =
 struct SetupFile {
     platform::headless::MemoryFileStore store;
     platform::headless::ScriptedDialogs dialogs;
-    SettingsFile file{store, dialogs, kIni};
+    SettingsBoxes boxes{dialogs};
+    SettingsFile file{store, boxes, kIni};
     Settings settings;
 
     std::unique_ptr<SetupDialog> open() { return std::make_unique<SetupDialog>(settings, file); }

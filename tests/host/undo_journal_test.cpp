@@ -288,14 +288,18 @@ TEST(UndoJournal, ARunThatChangesNothingLeavesNoRecord) {
     EXPECT_TRUE(m.files.files.empty());
 }
 
-// Each run adds one entry of `size` characters of title.
-std::string addOne(Journaled& m, int n, std::size_t size = 1) {
+// Run n adds `count` entries of its own.
+std::string addOne(Journaled& m, int n, int count = 1) {
     m.journals.now.second = n % 60;
     m.journals.now.minute = n / 60;
-    return runJournaled(m, [n, size](platform::Registry& registry, Journaled& j, Report& report) {
+    return runJournaled(m, [n, count](platform::Registry& registry, Journaled& j, Report& report) {
         const auto now = j.entries();
-        const InfobaseEntry entry{std::string(size, 'x') + std::to_string(n), "C:\\" + std::to_string(n) + "\\"};
-        transferToAccount({kAccount, kRoot, now, registry}, {entry}, j.rules, {}, report);
+        std::vector<InfobaseEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            const std::string id = std::to_string(n) + "-" + std::to_string(i);
+            entries.push_back({"База " + id, "C:\\1C\\" + id + "\\"});
+        }
+        transferToAccount({kAccount, kRoot, now, registry}, entries, j.rules, {}, report);
     });
 }
 
@@ -312,18 +316,18 @@ TEST(UndoJournal, TheFiftyFirstRunRemovesTheOldestRecord) {
 
 TEST(UndoJournal, ALargeRecordRemovesAsManyOldOnesAsTheSizeLimitNeeds) {
     Journaled m({50, 60000});
-    for (int n = 0; n < 6; ++n) addOne(m, n, 1000);
-    const std::uint64_t small = m.records.list().front().bytes;
+    for (int n = 0; n < 6; ++n) addOne(m, n, 20);
+    const std::uint64_t small = m.records.list().front().bytes, perEntry = small / 20;
     ASSERT_EQ(m.records.list().size(), 6u);
     ASSERT_LT(small * 6, 60000u);
     // A record that leaves room for two of the others, then one over the limit alone.
-    const std::string large = addOne(m, 6, (60000 - small * 5 / 2) / 2);  // UTF-16: two bytes a character
+    const std::string large = addOne(m, 6, static_cast<int>((60000 - small * 5 / 2) / perEntry));
     auto records = m.records.list();
     ASSERT_EQ(records.front().folder, large);
     ASSERT_LE(records.front().bytes + 2 * small, 60000u);
     ASSERT_GT(records.front().bytes + 3 * small, 60000u);
     EXPECT_EQ(records.size(), 3u);
-    const std::string huge = addOne(m, 7, 40000);
+    const std::string huge = addOne(m, 7, static_cast<int>(60000 / perEntry + 20));
     records = m.records.list();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records.front().folder, huge);

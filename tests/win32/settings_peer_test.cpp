@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/settings/settings_file.h"
+#include "app/shell/settings_boxes.h"
 #include "peers.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text.h"
@@ -83,7 +84,8 @@ protected:
     std::string ansiPath_ = toAnsi(path_);
     std::unique_ptr<platform::FileStore> store_ = platform::win32::makeFileStore();
     platform::headless::ScriptedDialogs dialogs_;
-    tilvar::SettingsFile file_{*store_, dialogs_, path_};
+    tilvar::SettingsBoxes boxes_{dialogs_};
+    tilvar::SettingsFile file_{*store_, boxes_, path_};
 };
 
 struct Entry {

@@ -14,9 +14,9 @@ cp "$TILVAR_WINDOWS_BIN/Tilvar.exe" "$TILVAR_WINDOWS_BIN/Tilvar.dll" "$program/"
 seed_titles 'D:\Склад\' 'Склад' 'C:\1C\ЗП\' 'Зарплата'
 
 # Another account's section first (passed over); then this account's: a new
-# entry, a path retitled, an empty path and its title (passed over), the same
-# entry as the account has (passed over), and a last title with no line
-# break after it. printf turns each \xNN into that one byte.
+# entry, a path retitled, the same entry as the account has (passed over),
+# and a last title with no line break after it. printf turns each \xNN into
+# that one byte.
 list=$(unix_path 'C:\lists\bases.ib')
 {
   printf '*\xC4\xF0\xF3\xE3\xEE\xE9\r\n'                        # *Другой
@@ -24,7 +24,6 @@ list=$(unix_path 'C:\lists\bases.ib')
   printf '*%s\r\n' "$account"
   printf 'C:\\1C\\\xCA\xE0\xF1\xF1\xE0\\\r\n\xCA\xE0\xF1\xF1\xE0\r\n'       # C:\1C\Касса\  Касса
   printf 'D:\\\xD1\xEA\xEB\xE0\xE4\\\r\n\xD1\xEA\xEB\xE0\xE4 \xE3\xEB\xE0\xE2\xED\xFB\xE9\r\n'  # D:\Склад\  Склад главный
-  printf '\r\n\xCF\xF0\xEE\xEF\xF3\xF1\xEA\r\n'                                # (empty)  Пропуск
   printf 'c:\\1c\\\xE7\xEF\\\r\n\xE7\xE0\xF0\xEF\xEB\xE0\xF2\xE0\r\n'         # c:\1c\зп\  зарплата
   printf 'E:\\\xCF\xEE\xF1\xEB\xE5\xE4\xED\xFF\xFF\\\r\n\xCF\xEE\xF1\xEB\xE5\xE4\xED\xFF\xFF'  # E:\Последняя\  Последняя
 } >"$list"
@@ -77,5 +76,31 @@ assert_has_line "the chosen file is remembered" 'FileName=C:\lists\bases.ib' "$(
 key Escape
 assert_eq "the list shows the restored entries, none marked" "Всего информационных баз: 4 , помечено: 0" \
   "$(probe text Tilvar msctls_statusbar32)"
+# A section whose title line was lost: the account's header became the
+# title of the shared section's path, and its entry would retitle Зарплата.
+# The file is refused whole with its line, and nothing changes.
+printf '*\xC2\xF1\xE5\r\nC:\\base1\\\r\n*%s\r\nC:\\1C\\\xC7\xCF\\\r\nOther\r\n' "$account" >"$(unix_path 'C:\lists\bleed.ib')"
+whole=$(reg_export 'HKCU\Software\1C\1Cv7\7.7')
+xdotool search --name '^Tilvar$' windowfocus --sync 2>/dev/null || true
+sleep 0.5
+key ctrl+r
+key Return
+for ((i = 0; i < 50; i++)); do
+  probe wait "$dialog" 0 >/dev/null 2>&1 && break
+  sleep 0.2
+done
+xdotool type --delay 40 'C:\lists\bleed.ib'
+key Return
+if text=$(probe message Tilvar 20); then
+  screenshot "$TILVAR_SCREENSHOTS/e2e_restore-refused.png"
+  assert_eq "a section-bleed file is refused naming its line" \
+    "Файл C:\lists\bleed.ib не является файлом списка, ничего не изменено: строка 3: \"*$account\" на месте названия — заголовок раздела: у пути строкой выше нет строки названия." \
+    "$text"
+  key Return
+else
+  failed "a section-bleed file: no message box"
+fi
+assert_lines "a refused file changes nothing" "$whole" "$(reg_export 'HKCU\Software\1C\1Cv7\7.7')"
+
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 tilvar_finish

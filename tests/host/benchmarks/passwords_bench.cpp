@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/settings/settings_file.h"
+#include "app/shell/settings_boxes.h"
 #include "platform/headless/memory_file_store.h"
 #include "platform/headless/scripted_ui.h"
 #include "platform/text.h"
@@ -19,7 +20,8 @@ int main() {
         for (int i = 0; i < n; ++i) text += "Пользователь " + std::to_string(i) + "=" + stored + "\r\n";
         text += "[Options]\r\nNoReg=255\r\n";
         store.files[kPath] = platform::toCp1251(text).value();
-        const tilvar::SettingsFile file(store, dialogs, kPath);
+        tilvar::SettingsBoxes boxes(dialogs);
+        const tilvar::SettingsFile file(store, boxes, kPath);
 
         const auto start = std::chrono::steady_clock::now();
         const auto entries = file.read().readSection("Passwords");

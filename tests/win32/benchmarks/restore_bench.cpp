@@ -120,9 +120,10 @@ int wmain() {
     const auto entries = tilvar::readTitles(*registry, *rules, root).entries;
     const auto bytes = fileStore->read(platform::narrow(listFile));
     if (!bytes) return 1;
+    const tilvar::ListFile file(*bytes, {name}, *rules);
     const double loadMs = millisSince(restoring);
-    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries, *registry}, tilvar::listFileSection(*bytes, name),
-                           *rules, {}, report);
+    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries, *registry}, file.section(name)->entries, *rules,
+                           {}, report);
     const double restoreMs = millisSince(restoring);
 
     // reg import of the same values into a key that holds the same 10,000

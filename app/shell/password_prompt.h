@@ -12,7 +12,6 @@ namespace tilvar {
 enum class PromptResult {
     None,        // nothing confirmed: still waiting, or cancelled
     Typed,       // OK with a password in passwordField: connect with it
-    Remembered,  // connected with the remembered password, no prompt
 };
 
 // The password prompt over the infobase list. Esc and a click beside the
