@@ -30,8 +30,8 @@ void runForAccounts(AccountAccess& access, const ActionContext& context, const s
         // Values that are not strings were reported when the list was shown;
         // the step works on the others.
         const std::vector<InfobaseEntry> entries = readTitles(context.registry, context.rules, reached->root).entries;
-        if (context.journal) context.journal->beginAccount(name, reached->root, howReached(*reached));
-        platform::Registry& registry = context.journal ? context.journal->registry() : context.registry;
+        platform::Registry& registry =
+            context.journal ? context.journal->beginAccount(name, reached->root, howReached(*reached)) : context.registry;
         step(AccountTarget{name, reached->root, entries, registry}, report);
     }
 }

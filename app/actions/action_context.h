@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/accounts/hive_access.h"
-#include "app/undo/undo_records.h"
+#include "app/undo/account_journal.h"
 #include "platform/registry.h"
 #include "platform/text_rules.h"
 
@@ -30,7 +30,7 @@ public:
 struct ActionContext {
     platform::Registry& registry;
     const platform::TextRules& rules;
-    UndoJournal* journal = nullptr;
+    AccountJournal* journal = nullptr;
 };
 
 }  // namespace tilvar

@@ -6,7 +6,6 @@
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
-#include "app/actions/undo.h"
 #include "platform/error.h"
 
 namespace tilvar {
@@ -33,14 +32,6 @@ void rememberListFile(const WindowActionContext& context, const ui::FileDialogSt
 
 MergeLimits mergeLimits(const Settings& settings) { return {settings.keepTitles, settings.keepPaths}; }
 
-// Runs a changing action's policy, its changes recorded for undo; `record`
-// gets the record's folder.
-void recorded(const WindowActionContext& context, const ActionTexts& action, const char* name,
-              const std::string& listFile, const std::function<void(const ActionContext&)>& run, std::string& record) {
-    if (!context.undoRecords) return run(context.actions);
-    runRecorded(context.actions, *context.undoRecords, action, name, listFile, run, record);
-}
-
 void deleteSelected(ActionHost& host, const WindowActionContext& context, const std::vector<InfobaseEntry>& selection) {
     if (selection.empty()) {
         context.dialogs.message(kNothingMarked);
@@ -51,16 +42,10 @@ void deleteSelected(ActionHost& host, const WindowActionContext& context, const 
     if (context.settings.confirmDelete && !context.dialogs.question(deleteQuestion(selection))) return;
 
     const DeleteWidening widening{context.settings.deleteByTitle, context.settings.deleteByPath};
-    std::string record;
     const Report report = runThenShowAgain(
-        host,
-        [&](Report& rows) {
-            recorded(context, actions::Delete, "delete", {}, [&](const ActionContext& recording) {
-                deleteEntries(host, recording, accounts, selection, widening, rows);
-            }, record);
-        },
+        host, [&](Report& rows) { deleteEntries(host, context.actions, accounts, selection, widening, rows); },
         pathsOf(selection));
-    host.showReport(actions::Delete, report, record);
+    host.showReport(actions::Delete, report);
 }
 
 }  // namespace
@@ -106,7 +91,7 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
             selection.paths);
     }
     if (doneCount(report) == 0) context.dialogs.message(nothingSavedText(chosen, existed));
-    host.showReport(actions::Save, report, {});
+    host.showReport(actions::Save, report);
 }
 
 void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
@@ -119,16 +104,9 @@ void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
     // Read whole before the first write: a file that is not a list file changes nothing.
     const ListFile list = readListFile(context.fileStore, chosen, host.accountNames(), context.actions.rules);
     const RestoreOptions options{mergeLimits(context.settings), std::nullopt};
-    std::string record;
     const Report report = runThenShowAgain(
-        host,
-        [&](Report& rows) {
-            recorded(context, actions::Restore, "restore", chosen, [&](const ActionContext& recording) {
-                restoreList(host, recording, accounts, list, options, rows);
-            }, record);
-        },
-        {});
-    host.showReport(actions::Restore, report, record);
+        host, [&](Report& rows) { restoreList(host, context.actions, accounts, list, options, rows); }, {});
+    host.showReport(actions::Restore, report);
 }
 
 void transferMarked(ActionHost& host, const WindowActionContext& context) {
@@ -142,16 +120,10 @@ void transferMarked(ActionHost& host, const WindowActionContext& context) {
     if (accounts.empty()) return;
 
     const MergeLimits limits = mergeLimits(context.settings);
-    std::string record;
     const Report report = runThenShowAgain(
-        host,
-        [&](Report& rows) {
-            recorded(context, actions::Transfer, "transfer", {}, [&](const ActionContext& recording) {
-                transferEntries(host, recording, accounts, entries, limits, rows);
-            }, record);
-        },
+        host, [&](Report& rows) { transferEntries(host, context.actions, accounts, entries, limits, rows); },
         pathsOf(entries));
-    host.showReport(actions::Transfer, report, record);
+    host.showReport(actions::Transfer, report);
 }
 
 void deleteMarked(ActionHost& host, const WindowActionContext& context) {
@@ -173,16 +145,9 @@ void addTyped(ActionHost& host, const WindowActionContext& context) {
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
     if (accounts.empty()) return;
 
-    std::string record;
     const Report report = runThenShowAgain(
-        host,
-        [&](Report& rows) {
-            recorded(context, actions::Add, "add", {}, [&](const ActionContext& recording) {
-                addEntry(host, recording, accounts, *typed, rows);
-            }, record);
-        },
-        {});
-    host.showReport(actions::Add, report, record);
+        host, [&](Report& rows) { addEntry(host, context.actions, accounts, *typed, rows); }, {});
+    host.showReport(actions::Add, report);
 }
 
 void editCurrent(ActionHost& host, const WindowActionContext& context) {
@@ -201,30 +166,9 @@ void editCurrent(ActionHost& host, const WindowActionContext& context) {
     if (!from) return;
 
     const EditRequest request{from->title, from->path, typed->title, typed->path};
-    std::string record;
     const Report report = runThenShowAgain(
-        host,
-        [&](Report& rows) {
-            recorded(context, actions::Edit, "edit", {}, [&](const ActionContext& recording) {
-                editEntry(host, recording, accounts, request, rows);
-            }, record);
-        },
-        {});
-    host.showReport(actions::Edit, report, record);
-}
-
-void undoLast(ActionHost& host, const WindowActionContext& context) {
-    if (!context.undoRecords) return;
-    std::optional<UndoRecord> record = lastUndoRecord(*context.undoRecords);
-    if (!record) {
-        context.dialogs.message(kUndoTexts.nothingText);
-        return;
-    }
-    if (!context.dialogs.question(undoQuestion(*record))) return;
-    const Report report = runThenShowAgain(
-        host, [&](Report& rows) { undoRecord(host, context.actions, *context.undoRecords, *record, false, rows); },
-        {});
-    host.showReport(kUndoTexts, report, {});
+        host, [&](Report& rows) { editEntry(host, context.actions, accounts, request, rows); }, {});
+    host.showReport(actions::Edit, report);
 }
 
 }  // namespace tilvar

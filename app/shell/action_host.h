@@ -37,8 +37,7 @@ public:
     // paths marked (letter case aside).
     virtual void showAgain(const std::vector<std::string>& markedPaths) = 0;
     // The report panel, when reports are on; returns once it is closed.
-    // `record` names the run's undo record, empty without one.
-    virtual void showReport(const ActionTexts& action, const Report& report, const std::string& record) = 0;
+    virtual void showReport(const ActionTexts& action, const Report& report) = 0;
 };
 
 // What the window's actions work with: the actions' own context, and the
@@ -53,8 +52,6 @@ struct WindowActionContext {
     // The save and open dialogs of list files, kept for the whole run.
     ui::FileDialogState& saveListDialog;
     ui::FileDialogState& openListDialog;
-    // Where each run keeps its undo record; none: runs keep none.
-    UndoRecords* undoRecords = nullptr;
 };
 
 // An action's run over the accounts, after which the window shows its

@@ -17,7 +17,6 @@ constexpr std::array kCommands = {
     CommandInfo{Command::Delete, "Удаление", "Ctrl+D", 'D', true},
     CommandInfo{Command::Add, "Добавление", "Ctrl+A", 'A', true},
     CommandInfo{Command::Edit, "Изменение", "Ctrl+E", 'E', true},
-    CommandInfo{Command::Undo, "Отменить последнее действие", "Ctrl+Z", 'Z', true},
     CommandInfo{Command::Setup, "Настройка", "", 0, false},
     CommandInfo{Command::About, "О программе", "", 0, false},
     CommandInfo{Command::Help, "Справка", "", 0, false},

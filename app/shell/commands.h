@@ -13,7 +13,7 @@ namespace tilvar {
 // its keys are all made from one table.
 enum class Command {
     Exit = 1,
-    Save, Restore, Transfer, Delete, Add, Edit, Undo,
+    Save, Restore, Transfer, Delete, Add, Edit,
     Setup, About, Help,
     // The infobase list's marks.
     MarkAll, MarkNone, MarkCurrent, InvertMarks, MarkToEnd, MarkToStart, MarkMissing,

@@ -20,11 +20,9 @@ int wmain() {
     auto dialogs = makeDialogs(*loop, title);
     auto dateTimeFormats = makeDateTimeFormats();
     auto hiveFiles = makeHiveFiles();
-    auto fileTree = makeFileTree();
-    auto journals = makeJournalFiles();
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
                               *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit,
-                              *dateTimeFormats, hiveFiles.get(), fileTree.get(), journals.get()};
+                              *dateTimeFormats, hiveFiles.get()};
 
     tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);

@@ -67,10 +67,6 @@ MainWindow::MainWindow(Services& services)
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
       actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
                      settings_, settingsFile_, saveListDialog, openListDialog} {
-    if (services.undoFiles && services.journals) {
-        undoRecords_.emplace(*services.undoFiles, *services.journals);
-        actionContext_.undoRecords = &*undoRecords_;
-    }
     setBoundary(services_.loop, services_.dialogs);
     overlays_ = {
         {&passwordPrompt, [this] { passwordPrompt.confirm(); }},
@@ -133,8 +129,7 @@ void MainWindow::buildMenus() {
     menu.items = {
         submenu("Файл", {fromMenu(Command::Exit)}),
         submenu("Действия", {fromMenu(Command::Save), fromMenu(Command::Restore), fromMenu(Command::Transfer),
-                             fromMenu(Command::Delete), fromMenu(Command::Add), fromMenu(Command::Edit),
-                             fromMenu(Command::Undo)}),
+                             fromMenu(Command::Delete), fromMenu(Command::Add), fromMenu(Command::Edit)}),
         fromMenu(Command::Setup),
         submenu("Помощь", {fromMenu(Command::About), fromMenu(Command::Help)}),
     };
@@ -150,7 +145,6 @@ std::function<void()> MainWindow::handlerOf(Command command) {
         case Command::Delete: return [this] { runAction(deleteMarked); };
         case Command::Add: return [this] { runAction(addTyped); };
         case Command::Edit: return [this] { runAction(editCurrent); };
-        case Command::Undo: return [this] { runAction(undoLast); };
         case Command::Setup: return [this] { editSettings(); };
         case Command::About: return [this] { showAbout(*this, services_); };
         case Command::Help: return [this] { showHelp(*this, services_); };
@@ -545,9 +539,9 @@ void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
     updateStatusLine();
 }
 
-void MainWindow::showReport(const ActionTexts& action, const Report& report, const std::string& record) {
+void MainWindow::showReport(const ActionTexts& action, const Report& report) {
     if (!settings_.showReport) return;
-    reportPanel.fill(action, report, record);
+    reportPanel.fill(action, report);
     reportPanel.bringToFront();
     reportPanel.show();
     services_.loop.waitUntil([this] { return !reportPanel.visible(); });

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/actions/undo.h"
-
 namespace tilvar {
 
 ReportPanel::ReportPanel(ui::Form& form, ui::Rect bounds)
@@ -18,12 +16,11 @@ ReportPanel::ReportPanel(ui::Form& form, ui::Rect bounds)
     rows.setCell(0, 2, "Пути информационных баз");
 }
 
-void ReportPanel::fill(const ActionTexts& action, const Report& report, const std::string& record) {
+void ReportPanel::fill(const ActionTexts& action, const Report& report) {
     const std::size_t done = doneCount(report);
     sentence.setText(done == 0 ? std::string(action.nothingText) : reportSentence(action.donePrefix, done));
     rows.setRowCount(1);
-    const std::size_t lines = report.size() + (record.empty() ? 0 : 1);
-    rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(lines, 1)));
+    rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(report.size(), 1)));
     for (std::size_t i = 0; i < report.size(); ++i) {
         const ReportRow& entry = report[i];
         const int row = static_cast<int>(i) + 1;
@@ -32,8 +29,6 @@ void ReportPanel::fill(const ActionTexts& action, const Report& report, const st
         rows.setCell(row, 1, entry.title);
         rows.setCell(row, 2, note.empty() ? entry.path : entry.path + " (" + note + ")");
     }
-    // The last line names the run's undo record.
-    if (!record.empty()) rows.setCell(static_cast<int>(lines), 2, undoRecordLine(record));
 }
 
 }  // namespace tilvar

@@ -21,7 +21,7 @@ public:
 
     // The sentence for the action and the report's rows under the headings;
     // with no rows, one empty row.
-    void fill(const ActionTexts& action, const Report& report, const std::string& record);
+    void fill(const ActionTexts& action, const Report& report);
 };
 
 }  // namespace tilvar

@@ -152,7 +152,8 @@ UndoJournal::UndoJournal(UndoRecords& records, platform::Registry& registry, con
     record_.listFile = std::move(listFile);
 }
 
-void UndoJournal::beginAccount(const std::string& name, const AccountRoot& root, const std::string& reached) {
+platform::Registry& UndoJournal::beginAccount(const std::string& name, const AccountRoot& root,
+                                             const std::string& reached) {
     account_ = name;
     std::string prefix = root.prefix;
     if (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
@@ -161,6 +162,7 @@ void UndoJournal::beginAccount(const std::string& name, const AccountRoot& root,
     current_ = false;
     // What was recorded for the account before does not cover this one.
     recording_.forget();
+    return recording_;
 }
 
 std::string UndoJournal::newFolder() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/accounts/account_root.h"
+#include "app/undo/account_journal.h"
 #include "app/undo/recording_registry.h"
 #include "platform/file_tree.h"
 #include "platform/journal_files.h"
@@ -85,7 +86,7 @@ private:
 // through registry(), whose inverse is in the account's file before the
 // change is made. The folder and the files are made at the first change,
 // so a run that changes nothing leaves no record.
-class UndoJournal : private InverseLog {
+class UndoJournal : public AccountJournal, private InverseLog {
 public:
     UndoJournal(UndoRecords& records, platform::Registry& registry, const platform::TextRules& rules,
                 std::string actionName, std::string actionTitle, std::string listFile = {});
@@ -94,7 +95,8 @@ public:
 
     platform::Registry& registry() { return recording_; }  // the same for the whole run
     // The run goes on to this account; `reached` says how, for the file's header.
-    void beginAccount(const std::string& name, const AccountRoot& root, const std::string& reached);
+    platform::Registry& beginAccount(const std::string& name, const AccountRoot& root,
+                                     const std::string& reached) override;
     // The run is over: each account's file is rewritten with its blocks in
     // reverse order of the changes, the index completed and old records
     // dropped. The record's folder; empty when nothing was changed.

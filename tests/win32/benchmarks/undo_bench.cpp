@@ -58,8 +58,8 @@ int wmain() {
             const auto start = Clock::now();
             const auto restore = [&](const tilvar::ActionContext& context) {
                 const auto entries = tilvar::readTitles(context.registry, *rules, root).entries;
-                platform::Registry& target = context.journal ? context.journal->registry() : context.registry;
-                if (context.journal) context.journal->beginAccount(name, root, "bench");
+                platform::Registry& target =
+                    context.journal ? context.journal->beginAccount(name, root, "bench") : context.registry;
                 tilvar::restoreAccount({name, root, entries, target}, section, *rules, {}, report);
             };
             const tilvar::ActionContext context{*registry, *rules};
