@@ -32,6 +32,7 @@ const CommandInfo kCommands[] = {
     {CommandName::Add, "add", "TilvarCmd add /users:КТО /title:T /path:P [/format:...] [/dry-run]"},
     {CommandName::Edit, "edit",
      "TilvarCmd edit /users:КТО /title:СТАРОЕ [/newtitle:T] [/newpath:P] [/format:...] [/dry-run]"},
+    {CommandName::Undo, "undo", "TilvarCmd undo [ЗАПИСЬ | /list] [/format:...] [/dry-run]"},
 };
 
 const CommandInfo& infoOf(CommandName name) {
@@ -83,7 +84,7 @@ const std::vector<Option>& options() {
     static const std::vector<Option> table = {
         {"users", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit},
          [](Invocation& i, const std::string& v) { i.users = parseUsers(v); }},
-        {"format", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit},
+        {"format", true, {C::List, C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit, C::Undo},
          [](Invocation& i, const std::string& v) { i.format = parseFormat(v); }},
         {"title", true, {C::Save, C::Transfer, C::Delete, C::Add, C::Edit},
          [](Invocation& i, const std::string& v) { i.titles.push_back(v); }, true},
@@ -97,8 +98,9 @@ const std::vector<Option>& options() {
         {"nopath", false, {C::Restore, C::Transfer}, [](Invocation& i, const std::string&) { i.keepPaths = true; }},
         {"delname", false, {C::Delete}, [](Invocation& i, const std::string&) { i.deleteByTitle = true; }},
         {"delpath", false, {C::Delete}, [](Invocation& i, const std::string&) { i.deleteByPath = true; }},
-        {"dry-run", false, {C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit},
+        {"dry-run", false, {C::Save, C::Restore, C::Transfer, C::Delete, C::Add, C::Edit, C::Undo},
          [](Invocation& i, const std::string&) { i.dryRun = true; }},
+        {"list", false, {C::Undo}, [](Invocation& i, const std::string&) { i.listRecords = true; }},
     };
     return table;
 }
@@ -174,7 +176,10 @@ Invocation parseArguments(const std::vector<std::string>& arguments) {
     }
 
     const bool needsFile = invocation.command == CommandName::Save || invocation.command == CommandName::Restore;
-    if (positional.size() > (needsFile ? 1u : 0u)) throw failure("Лишний аргумент \"" + positional.back() + "\".");
+    const bool takesRecord = invocation.command == CommandName::Undo && !invocation.listRecords;
+    if (positional.size() > (needsFile || takesRecord ? 1u : 0u))
+        throw failure("Лишний аргумент \"" + positional.back() + "\".");
+    if (takesRecord && !positional.empty()) invocation.file = positional.front();
     if (needsFile) {
         if (positional.empty()) throw failure("Не указан файл списка.");
         invocation.file = positional.front();

@@ -6,7 +6,7 @@
 
 namespace tilvar::cli {
 
-enum class CommandName { Help, List, Save, Restore, Transfer, Delete, Add, Edit };
+enum class CommandName { Help, List, Save, Restore, Transfer, Delete, Add, Edit, Undo };
 enum class OutputFormat { Table, Csv, Json };
 
 // Whose lists a command works on.
@@ -21,7 +21,7 @@ struct UserChoice {
 // settings file's choice on.
 struct Invocation {
     CommandName command = CommandName::Help;
-    std::string file;  // save and restore
+    std::string file;  // save and restore; undo: the record, empty for the last one
     UserChoice users;
     OutputFormat format = OutputFormat::Table;
     std::vector<std::string> titles, paths;  // each /title and /path, in order
@@ -33,6 +33,7 @@ struct Invocation {
     bool deleteByTitle = false;  // /delname
     bool deleteByPath = false;   // /delpath
     bool dryRun = false;
+    bool listRecords = false;  // undo /list
 };
 
 // A command line that cannot be run; the message says why, in Russian.

@@ -13,6 +13,7 @@
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
+#include "app/actions/undo.h"
 #include "cli/dry_run_registry.h"
 #include "cli/folder_probe.h"
 #include "cli/report_format.h"
@@ -60,11 +61,13 @@ public:
                 case CommandName::Delete: return remove();
                 case CommandName::Add: return add();
                 case CommandName::Edit: return change();
+                case CommandName::Undo: return undo();
                 default: break;
             }
         } catch (const platform::PlatformError& error) {
             printRows();
             messages_.tell(error.what());
+            tellRecord();
             return kSystemError;
         }
         return kBadArguments;
@@ -109,6 +112,17 @@ private:
     // What the actions work with: a dry run's registry holds every change.
     ActionContext context() { return {registry(), system_.rules}; }
 
+    // A changing action's policy, its changes recorded for undo (not on a dry run).
+    void recorded(const ActionTexts& action, const char* name, const std::string& listFile,
+                  const std::function<void(const ActionContext&)>& run) {
+        if (invocation_.dryRun || !system_.undoRecords) return run(context());
+        runRecorded(context(), *system_.undoRecords, action, name, listFile, run, record_);
+    }
+
+    void tellRecord() {
+        if (!record_.empty()) messages_.tell(undoRecordLine(record_));
+    }
+
     int list() {
         std::vector<std::string> paths;
         const AccountStep listAccount = [&](const AccountTarget& account, Report& rows) {
@@ -117,7 +131,7 @@ private:
                 paths.push_back(entry.path);
             }
         };
-        runForAccounts(access_, registry(), system_.rules, chosenAccounts(), listAccount, report_);
+        runForAccounts(access_, context(), chosenAccounts(), listAccount, report_);
         const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
         ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
                           {}};
@@ -152,7 +166,9 @@ private:
         const ListFile file = readListFile(system_.fileStore, invocation_.file, names, system_.rules);
         wording_ = &wording::Restore;
         // With /section every account gets that section as if it were its own.
-        restoreList(access_, context(), chosenAccounts(), file, {limits(), invocation_.section}, report_);
+        recorded(actions::Restore, "restore", invocation_.file, [&](const ActionContext& context) {
+            restoreList(access_, context, chosenAccounts(), file, {limits(), invocation_.section}, report_);
+        });
         return finish(actions::Restore);
     }
 
@@ -169,7 +185,10 @@ private:
         std::vector<std::string> accounts;
         for (const auto& account : chosenAccounts())
             if (!system_.rules.equalNoCase(account, from)) accounts.push_back(account);
-        if (!entries.empty()) transferEntries(access_, context(), accounts, entries, limits(), report_);
+        if (!entries.empty())
+            recorded(actions::Transfer, "transfer", {}, [&](const ActionContext& context) {
+                transferEntries(access_, context, accounts, entries, limits(), report_);
+            });
         return finish(actions::Transfer);
     }
 
@@ -192,7 +211,9 @@ private:
             for (const auto& path : paths) selection.push_back({{}, path});
             widening = {false, true};
         }
-        deleteEntries(access_, context(), chosenAccounts(), selection, widening, report_);
+        recorded(actions::Delete, "delete", {}, [&](const ActionContext& context) {
+            deleteEntries(access_, context, chosenAccounts(), selection, widening, report_);
+        });
         return finish(actions::Delete);
     }
 
@@ -200,7 +221,9 @@ private:
         wording_ = &wording::Add;
         const InfobaseEntry entry{invocation_.titles.front(), invocation_.paths.front()};
         if (const auto fault = entryFault(entry, accounts_.names())) return refuseArguments(*fault);
-        addEntry(access_, context(), chosenAccounts(), entry, report_);
+        recorded(actions::Add, "add", {}, [&](const ActionContext& context) {
+            addEntry(access_, context, chosenAccounts(), entry, report_);
+        });
         return finish(actions::Add);
     }
 
@@ -211,8 +234,47 @@ private:
                                   invocation_.newPath};
         if (const auto fault = editFault({request.title, {}}, request.newTitle, request.newPath, accounts_.names()))
             return refuseArguments(*fault);
-        editEntry(access_, context(), chosenAccounts(), request, report_);
+        recorded(actions::Edit, "edit", {}, [&](const ActionContext& context) {
+            editEntry(access_, context, chosenAccounts(), request, report_);
+        });
         return finish(actions::Edit);
+    }
+
+    int undo() {
+        if (!system_.undoRecords) throw platform::PlatformError("Записи для отмены не ведутся.");
+        UndoRecords& records = *system_.undoRecords;
+        if (invocation_.listRecords) {
+            ReportTable table{{{"record", "Запись"},
+                               {"time", "Время"},
+                               {"action", "Действие"},
+                               {"accounts", "Пользователи"},
+                               {"state", "Состояние"}},
+                              {}};
+            for (const auto& record : records.list()) {
+                std::string accounts;
+                for (const auto& account : record.accounts)
+                    accounts += (accounts.empty() ? "" : ", ") + account.name + (account.done ? " (отменено)" : "");
+                const std::string state = record.undone()        ? "отменено"
+                                          : !record.finished     ? "прервано"
+                                          : record.error.empty() ? "выполнено"
+                                                                 : "ошибка: " + record.error;
+                table.rows.push_back({Cell::of(record.folder.substr(record.folder.find_last_of('\\') + 1)),
+                                      Cell::of(record.time), Cell::of(record.action), Cell::of(accounts),
+                                      Cell::of(state)});
+            }
+            system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
+            return table.rows.empty() ? kNothingMatched : kDone;
+        }
+        std::optional<UndoRecord> record =
+            invocation_.file.empty() ? lastUndoRecord(records) : records.find(invocation_.file);
+        if (!record) {
+            messages_.tell(invocation_.file.empty() ? std::string(kUndoTexts.nothingText)
+                                                    : "Запись " + invocation_.file + " не найдена.");
+            return kNothingMatched;
+        }
+        wording_ = &wording::Undo;
+        undoRecord(access_, context(), records, *record, invocation_.dryRun, report_);
+        return finish(kUndoTexts);
     }
 
     // Arguments the command cannot carry out as given, with the reason.
@@ -240,6 +302,7 @@ private:
         if (skipped)
             summary += (dry ? "; будет пропущено: " : "; пропущено: ") + std::to_string(skipped) + ", причины в отчете";
         messages_.tell(dry ? "Пробный запуск, ничего не изменено. " + summary : summary);
+        tellRecord();
         return exitCode();
     }
 
@@ -278,6 +341,7 @@ private:
     ConsoleAccess access_;
     std::optional<DryRunRegistry> dryRun_;
     Report report_;
+    std::string record_;  // the run's undo record, once it made one
     const ActionWording* wording_ = nullptr;  // how the report's rows are worded, until they are printed
 };
 

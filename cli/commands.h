@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/settings/settings.h"
+#include "app/undo/undo_records.h"
 #include "cli/arguments.h"
 #include "cli/console_access.h"
 #include "platform/accounts.h"
@@ -32,6 +33,7 @@ struct CommandSystem {
     platform::Processes& processes;
     platform::Console& console;
     platform::HiveFiles* hiveFiles = nullptr;  // null where hive files are not used
+    UndoRecords* undoRecords = nullptr;        // null: runs keep no undo record
 };
 
 // Runs a parsed command line: its report on standard output in the chosen

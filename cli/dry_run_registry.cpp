@@ -44,7 +44,18 @@ public:
         return true;
     }
 
+    // A dry run keeps no undo journal, the only reader and writer of values
+    // whole, and a dry undo only reads its record: these are never asked for.
+    std::vector<platform::RawValue> rawValues() override { throw wholeValues(); }
+    std::optional<platform::RawValue> readRaw(const std::string&) override { throw wholeValues(); }
+    std::vector<std::string> subkeyNames() override { throw wholeValues(); }
+    void writeRaw(const platform::RawValue&) override { throw wholeValues(); }
+
 private:
+    static platform::PlatformError wholeValues() {
+        return platform::PlatformError("Пробный запуск не работает со значениями целиком.");
+    }
+
     DryRunRegistry& owner_;
     platform::Hive hive_;
     std::string path_;

@@ -10,7 +10,7 @@ std::string helpText() {
         "\n"
         "Команды:\n";
     for (CommandName command : {CommandName::List, CommandName::Save, CommandName::Restore, CommandName::Transfer,
-                                CommandName::Delete, CommandName::Add, CommandName::Edit})
+                                CommandName::Delete, CommandName::Add, CommandName::Edit, CommandName::Undo})
         text += "  " + usageLine(command) + "\n";
     text +=
         "\n"
@@ -23,7 +23,9 @@ std::string helpText() {
         "            и /path - базы с этим названием и путем);\n"
         "  add       добавление базы тем пользователям, у которых нет ни ее названия,\n"
         "            ни ее пути;\n"
-        "  edit      изменение названия и пути базы с названием /title.\n"
+        "  edit      изменение названия и пути базы с названием /title;\n"
+        "  undo      отмена последнего действия (или записи ЗАПИСЬ) по его записи\n"
+        "            в %LOCALAPPDATA%\\Tilvar\\Undo, /list - записи, новые первыми.\n"
         "\n"
         "Параметры:\n"
         "  /users:КТО     me - текущий пользователь, * - все пользователи списка,\n"
@@ -37,6 +39,8 @@ std::string helpText() {
         "  /format:ВИД    table (по умолчанию), csv или json;\n"
         "  /dry-run       показать, что было бы сделано, ничего не изменяя.\n"
         "Если ничего не найдено, выводится одна строка об этом (в JSON - []).\n"
+        "Каждое изменяющее действие сохраняет запись для отмены; последняя строка\n"
+        "отчета называет ее.\n"
         "Параметры пишутся и как -имя значение; значение с пробелами - в кавычках.\n"
         "Пароль в командной строке не задается: пользователь доступен, если его\n"
         "раздел реестра загружен или его пароль сохранен программой.\n"

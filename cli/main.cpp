@@ -62,8 +62,11 @@ int wmain(int argc, wchar_t** argv) {
         // Settings that cannot be read stop the run: defaults in their place
         // would rename and move entries the options keep.
         const tilvar::SettingsValues stored = settingsFile.read();
+        auto fileTree = makeFileTree();
+        auto journals = makeJournalFiles();
+        tilvar::UndoRecords undoRecords(*fileTree, *journals);
         CommandSystem system{*registry,  *accounts,  *files,     *textRules,     *fileStore,
-                             *protection, *processes, *console, hiveFiles.get()};
+                             *protection, *processes, *console, hiveFiles.get(), &undoRecords};
         return runCommand(invocation, system, stored);
     } catch (const std::exception& error) {
         messages.tell(error.what());

@@ -61,6 +61,8 @@ inline constexpr ActionWording Add{"добавлена", "будет добав�
                                    "Ничего не будет добавлено"};
 inline constexpr ActionWording Edit{"изменена", "будет изменена", "Будут изменены сведения ",
                                     "Ничего не будет изменено"};
+inline constexpr ActionWording Undo{"восстановлена", "будет восстановлена", "Будут восстановлены сведения ",
+                                    "Ничего не будет восстановлено"};
 }  // namespace wording
 
 // Told by list when no account has an entry to show.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,38 @@ struct StringValue {
     std::string name;
     std::optional<std::string> data;  // none when the value is not a string
     std::string error;                // then: the platform's words, naming the value
+};
+
+// Value types as the registry numbers them; a value may hold any other
+// number too, which is kept as it is.
+enum ValueType : std::uint32_t {
+    kNoneValue = 0,
+    kStringValue = 1,
+    kExpandStringValue = 2,
+    kBinaryValue = 3,
+    kDwordValue = 4,
+    kMultiStringValue = 7,
+    kQwordValue = 11,
+};
+
+// A value exactly as stored: its type and its bytes (strings in UTF-16 LE,
+// with whatever terminator they were stored with).
+struct RawValue {
+    std::string name;
+    std::uint32_t type = kNoneValue;
+    std::string bytes;
+
+    bool operator==(const RawValue&) const = default;
+};
+
+// A key with everything below it, as read in one go: its name, its values
+// in the registry's order and its subkeys.
+struct KeyTree {
+    std::string name;
+    std::vector<RawValue> values;
+    std::vector<KeyTree> subkeys;
+
+    bool operator==(const KeyTree&) const = default;
 };
 
 // An open key; closed when the object goes.
@@ -36,6 +69,13 @@ public:
     // One key may be read so by several threads at once.
     virtual std::size_t valueCount() = 0;
     virtual std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) = 0;
+
+    // Every value as stored, in the registry's order; one value, none when
+    // it does not exist. Throw PlatformError when refused.
+    virtual std::vector<RawValue> rawValues() = 0;
+    virtual std::optional<RawValue> readRaw(const std::string& name) = 0;
+    // The names of the keys right below this one.
+    virtual std::vector<std::string> subkeyNames() = 0;
 };
 
 // A key opened for changing its values; closed when the object goes.
@@ -45,6 +85,8 @@ public:
     virtual void writeString(const std::string& name, const std::string& data) = 0;
     // False when there was no such value. Throws PlatformError when refused.
     virtual bool removeValue(const std::string& name) = 0;
+    // Creates or replaces a value with this type and these bytes. Throws PlatformError.
+    virtual void writeRaw(const RawValue& value) = 0;
 };
 
 class Registry {
@@ -69,6 +111,10 @@ public:
     // Removes the key with every key and value below it; false when there
     // was no such key. Throws PlatformError when refused.
     virtual bool removeTree(Hive hive, const std::string& path) = 0;
+
+    // The key and everything below it, none when it does not exist. Throws
+    // PlatformError when a key of it cannot be read.
+    std::optional<KeyTree> readTree(Hive hive, const std::string& path);
 };
 
 }  // namespace platform

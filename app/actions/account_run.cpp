@@ -4,8 +4,20 @@
 
 namespace tilvar {
 
-void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
-                    const std::vector<std::string>& accounts, const AccountStep& step, Report& report) {
+namespace {
+
+// For the header of the account's undo file.
+std::string howReached(const ReachedAccount& reached) {
+    if (reached.root.hive == platform::Hive::CurrentUser) return "учетная запись, под которой работала программа";
+    const std::string key = "HKEY_USERS\\" + reached.root.prefix.substr(0, reached.root.prefix.size() - 1);
+    if (reached.lease) return "куст загружен из файла профиля в раздел " + key;
+    return "куст загружен системой в раздел " + key;
+}
+
+}  // namespace
+
+void runForAccounts(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                    const AccountStep& step, Report& report) {
     const int total = static_cast<int>(accounts.size());
     for (int i = 0; i < total; ++i) {
         const std::string& name = accounts[static_cast<std::size_t>(i)];
@@ -17,8 +29,10 @@ void runForAccounts(AccountAccess& access, platform::Registry& registry, const p
         if (!reached) continue;
         // Values that are not strings were reported when the list was shown;
         // the step works on the others.
-        const TitlesRead read = readTitles(registry, rules, reached->root);
-        step(AccountTarget{name, reached->root, read.entries, read.errors}, report);
+        const TitlesRead read = readTitles(context.registry, context.rules, reached->root);
+        platform::Registry& registry =
+            context.journal ? context.journal->beginAccount(name, reached->root, howReached(*reached)) : context.registry;
+        step(AccountTarget{name, reached->root, read.entries, registry, read.errors}, report);
     }
 }
 

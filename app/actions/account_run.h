@@ -10,13 +10,15 @@
 namespace tilvar {
 
 // An account as a step of an action sees it: its name, where its keys are,
-// and its list as loaded when the step began.
+// its list as loaded when the step began, and the registry every change of
+// the step goes through.
 inline const std::vector<std::string> kNoUnreadValues;
 
 struct AccountTarget {
     const std::string& name;
     const AccountRoot& root;
     const std::vector<InfobaseEntry>& entries;
+    platform::Registry& registry;
     // The platform's words for the values of the list that are not text, in
     // the key's order.
     const std::vector<std::string>& unreadValues = kNoUnreadValues;
@@ -31,9 +33,10 @@ using AccountStep = std::function<void(const AccountTarget& account, Report& rep
 // reachable first (one that cannot be reached is passed over) and its list
 // read afresh; what reaching it held is let go once its step is over, also
 // when the step throws. A PlatformError ends the run; what was done stays
-// done.
-void runForAccounts(AccountAccess& access, platform::Registry& registry, const platform::TextRules& rules,
-                    const std::vector<std::string>& accounts, const AccountStep& step, Report& report);
+// done. With the context's undo journal each account's changes go to its
+// part of the record.
+void runForAccounts(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
+                    const AccountStep& step, Report& report);
 
 // The titles, and the paths, of the entries, in their order.
 std::vector<std::string> titlesOf(const std::vector<InfobaseEntry>& entries);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/accounts/hive_access.h"
+#include "app/undo/account_journal.h"
 #include "platform/registry.h"
 #include "platform/text_rules.h"
 
@@ -23,10 +24,13 @@ public:
 };
 
 // The system an action's policy works with, the same from either front:
-// every change an action makes goes through this registry.
+// every change an action makes goes through this registry, and through the
+// run's undo journal when there is one (runForAccounts hands each step the
+// journal's recording registry, so no step can write past it).
 struct ActionContext {
     platform::Registry& registry;
     const platform::TextRules& rules;
+    AccountJournal* journal = nullptr;
 };
 
 }  // namespace tilvar

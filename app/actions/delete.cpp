@@ -48,8 +48,8 @@ std::vector<InfobaseEntry> entriesToDelete(const std::vector<InfobaseEntry>& ent
 }
 
 void deleteFromAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& selection,
-                       DeleteWidening widening, platform::Registry& registry, const platform::TextRules& rules,
-                       Report& report) {
+                       DeleteWidening widening, const platform::TextRules& rules, Report& report) {
+    platform::Registry& registry = account.registry;
     const std::vector<InfobaseEntry> doomed = entriesToDelete(account.entries, selection, widening, rules);
     if (doomed.empty()) return;
     const AccountRoot& root = account.root;
@@ -78,9 +78,9 @@ std::string deleteQuestion(const std::vector<InfobaseEntry>& selection) {
 
 void deleteEntries(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
                    const std::vector<InfobaseEntry>& selection, DeleteWidening widening, Report& report) {
-    runForAccounts(access, context.registry, context.rules, accounts,
+    runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
-                       deleteFromAccount(account, selection, widening, context.registry, context.rules, rows);
+                       deleteFromAccount(account, selection, widening, context.rules, rows);
                    },
                    report);
 }

@@ -25,8 +25,7 @@ std::vector<InfobaseEntry> entriesToDelete(const std::vector<InfobaseEntry>& ent
 // its value is gone from the Titles key; a removal the system refuses
 // throws PlatformError.
 void deleteFromAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& selection,
-                       DeleteWidening widening, platform::Registry& registry, const platform::TextRules& rules,
-                       Report& report);
+                       DeleteWidening widening, const platform::TextRules& rules, Report& report);
 
 // The question asked before deleting, when the settings ask for one.
 std::string deleteQuestion(const std::vector<InfobaseEntry>& selection);

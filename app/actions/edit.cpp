@@ -21,7 +21,8 @@ const InfobaseEntry* editClash(const std::vector<InfobaseEntry>& entries, const 
 }
 
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
-                   platform::Registry& registry, const platform::TextRules& rules, Report& report) {
+                   const platform::TextRules& rules, Report& report) {
+    platform::Registry& registry = account.registry;
     if (std::none_of(account.entries.begin(), account.entries.end(), [&](const InfobaseEntry& entry) {
             return rules.equalNoCase(entry.title, from.title) && rules.equalNoCase(entry.path, from.path);
         }))
@@ -70,7 +71,7 @@ std::optional<std::string> editFault(const InfobaseEntry& from, const std::optio
 void editEntry(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
                const EditRequest& request, Report& report) {
     const platform::TextRules& rules = context.rules;
-    runForAccounts(access, context.registry, rules, accounts,
+    runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
                        std::optional<InfobaseEntry> from;
                        if (request.path) {
@@ -86,7 +87,7 @@ void editEntry(AccountAccess& access, const ActionContext& context, const std::v
                        const InfobaseEntry to{request.newTitle.value_or(from->title),
                                               request.newPath.value_or(from->path)};
                        if (to.title == from->title && to.path == from->path) return;  // nothing to change
-                       editInAccount(account, *from, to, context.registry, rules, rows);
+                       editInAccount(account, *from, to, rules, rows);
                    },
                    report);
 }

@@ -20,7 +20,7 @@ const InfobaseEntry* editClash(const std::vector<InfobaseEntry>& entries, const 
 // key in place of the old one. Everything new is written before anything
 // old goes, so a refused write leaves the old entry and its key in place.
 void editInAccount(const AccountTarget& account, const InfobaseEntry& from, const InfobaseEntry& to,
-                   platform::Registry& registry, const platform::TextRules& rules, Report& report);
+                   const platform::TextRules& rules, Report& report);
 
 // What keeps the new title or path of an edit from the list file, or
 // nothing: only what changes is asked about.

@@ -6,9 +6,8 @@
 
 namespace tilvar {
 
-AccountMerge::AccountMerge(platform::Registry& registry, const platform::TextRules& rules,
-                           const AccountTarget& account, MergeLimits limits)
-    : registry_(registry), rules_(rules), account_(account), limits_(limits) {
+AccountMerge::AccountMerge(const platform::TextRules& rules, const AccountTarget& account, MergeLimits limits)
+    : registry_(account.registry), rules_(rules), account_(account), limits_(limits) {
     // The list as loaded is the key as it stands when the step begins: the
     // index of its values is made from it, so the key is never read again.
     // Values of one title stay in the key's order (the list's sort is stable).

@@ -30,8 +30,7 @@ struct MergeLimits {
 // write, so each entry costs the same however long the list.
 class AccountMerge {
 public:
-    AccountMerge(platform::Registry& registry, const platform::TextRules& rules, const AccountTarget& account,
-                 MergeLimits limits);
+    AccountMerge(const platform::TextRules& rules, const AccountTarget& account, MergeLimits limits);
     ~AccountMerge();
 
     // Writes path = title unless the loaded list has both the title and the

@@ -3,9 +3,8 @@
 namespace tilvar {
 
 void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
-                    platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
-                    Report& report) {
-    AccountMerge merge(registry, rules, account, limits);
+                    const platform::TextRules& rules, MergeLimits limits, Report& report) {
+    AccountMerge merge(rules, account, limits);
     for (const auto& entry : section)
         if (!entry.title.empty()) merge.merge(entry.title, entry.path, report);
 }
@@ -36,12 +35,11 @@ std::string sectionsNamed(const ListFile& list) {
 
 void restoreList(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,
                  const ListFile& list, const RestoreOptions& options, Report& report) {
-    runForAccounts(access, context.registry, context.rules, accounts,
+    runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
                        const std::string name = options.section.value_or(account.name);
                        if (const ListSection* section = list.section(name)) {
-                           restoreAccount(account, section->entries, context.registry, context.rules,
-                                          options.limits, rows);
+                           restoreAccount(account, section->entries, context.rules, options.limits, rows);
                            return;
                        }
                        rows.push_back({account.name, {}, {},

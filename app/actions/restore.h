@@ -19,8 +19,7 @@ struct RestoreOptions {
 // What Restore does to one account: the section's entries merged into its
 // list; pairs with an empty title are passed over.
 void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
-                    platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
-                    Report& report);
+                    const platform::TextRules& rules, MergeLimits limits, Report& report);
 
 // The list file read whole and checked, before anything of it is written;
 // a file that cannot be read, or is not a list file, throws PlatformError

@@ -20,7 +20,7 @@ void saveList(AccountAccess& access, const ActionContext& context, const std::ve
               const SaveSelection& selection, platform::Replacement& file, Report& report) {
     ListFileWriter writer(file);
     Report saved;
-    runForAccounts(access, context.registry, context.rules, accounts,
+    runForAccounts(access, context, accounts,
                    [&](const AccountTarget& account, Report& rows) {
                        if (!selection.wholeLists) {
                            saveAccount(account, selection.titles, selection.paths, context.rules, writer, rows);

@@ -9,8 +9,7 @@ namespace tilvar {
 // What Transfer does to one account: every entry merged into its list, in
 // order, empty fields and all.
 void transferToAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& entries,
-                       platform::Registry& registry, const platform::TextRules& rules, MergeLimits limits,
-                       Report& report);
+                       const platform::TextRules& rules, MergeLimits limits, Report& report);
 
 // Transfer: the entries merged into the list of each of the accounts.
 void transferEntries(AccountAccess& access, const ActionContext& context, const std::vector<std::string>& accounts,

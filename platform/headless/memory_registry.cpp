@@ -2,10 +2,56 @@
 
 #include "platform/error.h"
 #include "platform/headless/folding_text_rules.h"
+#include "platform/text.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace platform::headless {
+
+namespace {
+
+bool isString(MemoryRegistry::Type type) {
+    return type == MemoryRegistry::Type::String || type == MemoryRegistry::Type::ExpandString;
+}
+
+// Strings are stored as programs store them: UTF-16 LE with a terminating NUL.
+std::string bytesOf(const MemoryRegistry::Value& value) {
+    if (!isString(value.type)) return value.data;
+    std::string bytes;
+    for (const char16_t unit : toUtf16(value.data) + u'\0') {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// As the registry reads them: up to the first NUL, whole units only.
+std::string textOf(const std::string& bytes) {
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                static_cast<unsigned char>(bytes[i + 1]) << 8);
+        if (unit == u'\0') break;
+        units.push_back(unit);
+    }
+    return fromUtf16(units);
+}
+
+// Values lie in the order they were first written, so one is found by its
+// number without a map of positions to keep up when another goes.
+template <typename Values>
+auto& valueAt(Values& values, std::uint64_t order) {
+    return *std::lower_bound(values.begin(), values.end(), order,
+                             [](const MemoryRegistry::Value& value, std::uint64_t wanted) { return value.order < wanted; });
+}
+
+}  // namespace
+
+const MemoryRegistry::Value* MemoryRegistry::Key::value(const std::string& name) const {
+    const auto found = byName.find(FoldingTextRules::fold(name));
+    return found == byName.end() ? nullptr : &valueAt(values, found->second);
+}
 
 // Reads go through the registry each time, so a key held open sees the
 // changes made through another handle, as a real key does. The registry
@@ -35,7 +81,7 @@ public:
         for (std::size_t position = first; position < current.values.size() && position - first < count; ++position) {
             if (registry_.beforeRead) registry_.beforeRead(position);
             const auto& value = current.values[position];
-            if (value.type == MemoryRegistry::Type::Dword)
+            if (!isString(value.type))
                 values.push_back({value.name, std::nullopt, "Неверный тип данных значения \"" + value.name + "\""});
             else
                 values.push_back({value.name, value.data, {}});
@@ -44,13 +90,34 @@ public:
     }
 
     std::string readString(const std::string& name) override {
-        const MemoryRegistry::Key& current = key();
-        const auto found = current.byName.find(FoldingTextRules::fold(name));
-        if (found == current.byName.end()) throw PlatformError("Значение \"" + name + "\" не найдено");
-        const auto& value = current.values[found->second];
-        if (value.type == MemoryRegistry::Type::Dword)
-            throw PlatformError("Неверный тип данных значения \"" + name + "\"");
-        return value.data;
+        const MemoryRegistry::Value* value = key().value(name);
+        if (!value) throw PlatformError("Значение \"" + name + "\" не найдено");
+        if (!isString(value->type)) throw PlatformError("Неверный тип данных значения \"" + name + "\"");
+        return value->data;
+    }
+
+    std::vector<RawValue> rawValues() override {
+        std::vector<RawValue> values;
+        for (const auto& value : key().values)
+            values.push_back({value.name, static_cast<std::uint32_t>(value.type), bytesOf(value)});
+        return values;
+    }
+
+    std::optional<RawValue> readRaw(const std::string& name) override {
+        const MemoryRegistry::Value* value = key().value(name);
+        if (!value) return std::nullopt;
+        return RawValue{value->name, static_cast<std::uint32_t>(value->type), bytesOf(*value)};
+    }
+
+    std::vector<std::string> subkeyNames() override {
+        key();
+        const std::string below = registry_.foldedBelow(hive_, path_);
+        std::vector<std::string> names;
+        for (auto it = registry_.keys_.lower_bound(below);
+             it != registry_.keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
+            if (it->first.size() > below.size() && it->first.find('\\', below.size()) == std::string::npos)
+                names.push_back(it->second.name);
+        return names;
     }
 
 protected:
@@ -87,6 +154,13 @@ public:
         registry_.change(path_, name);
         return registry_.removeValue(hive_, path_, name);
     }
+
+    void writeRaw(const RawValue& value) override {
+        key();
+        registry_.change(path_, value.name);
+        const auto type = static_cast<MemoryRegistry::Type>(value.type);
+        registry_.setValue(hive_, path_, value.name, isString(type) ? textOf(value.bytes) : value.bytes, type);
+    }
 };
 
 std::string MemoryRegistry::fold(Hive hive, const std::string& path) const {
@@ -95,31 +169,43 @@ std::string MemoryRegistry::fold(Hive hive, const std::string& path) const {
     return std::to_string(static_cast<int>(hive)) + "\\" + FoldingTextRules::fold(trimmed);
 }
 
+std::string MemoryRegistry::foldedBelow(Hive hive, const std::string& path) const {
+    const std::string top = fold(hive, path);  // "1\" for a whole hive
+    return top.back() == '\\' ? top : top + "\\";
+}
+
 void MemoryRegistry::createKey(Hive hive, const std::string& path) {
     // Every key above it exists too, as in the real registry.
-    for (std::size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1))
-        keys_[fold(hive, path.substr(0, slash))];
-    keys_[fold(hive, path)];
+    std::size_t start = 0;
+    for (std::size_t slash = path.find('\\');; slash = path.find('\\', slash + 1)) {
+        const std::string above = path.substr(0, slash);
+        Key& key = keys_[fold(hive, above)];
+        if (key.name.empty()) key.name = above.substr(start);
+        if (slash == std::string::npos) return;
+        start = slash + 1;
+    }
 }
 
 void MemoryRegistry::removeKey(Hive hive, const std::string& path) {
-    const std::string folded = fold(hive, path);
-    for (auto it = keys_.begin(); it != keys_.end();) {
-        const bool below = it->first == folded || it->first.rfind(folded + "\\", 0) == 0;
-        it = below ? keys_.erase(it) : std::next(it);
-    }
+    keys_.erase(fold(hive, path));
+    const std::string below = foldedBelow(hive, path);
+    auto last = keys_.lower_bound(below);
+    const auto first = last;
+    while (last != keys_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
+    keys_.erase(first, last);
 }
 
 void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::string& name,
                               const std::string& data, Type type) {
     createKey(hive, path);
     Key& key = keys_[fold(hive, path)];
-    const auto [slot, added] = key.byName.emplace(FoldingTextRules::fold(name), key.values.size());
+    const auto [slot, added] = key.byName.emplace(FoldingTextRules::fold(name), nextOrder_);
     if (added) {
-        key.values.push_back({name, type, data});
+        key.values.push_back({name, type, data, nextOrder_++});
     } else {
-        key.values[slot->second].type = type;
-        key.values[slot->second].data = data;
+        Value& value = valueAt(key.values, slot->second);
+        value.type = type;
+        value.data = data;
     }
 }
 
@@ -127,24 +213,19 @@ bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::
     const auto it = keys_.find(fold(hive, path));
     if (it == keys_.end()) return false;
     Key& key = it->second;
-    const auto found = key.byName.find(FoldingTextRules::fold(name));
-    if (found == key.byName.end()) return false;
-    key.values.erase(key.values.begin() + static_cast<std::ptrdiff_t>(found->second));
-    key.byName.clear();
-    for (std::size_t i = 0; i < key.values.size(); ++i) key.byName.emplace(FoldingTextRules::fold(key.values[i].name), i);
+    const Value* value = key.value(name);
+    if (!value) return false;
+    key.values.erase(key.values.begin() + (value - key.values.data()));
+    key.byName.erase(FoldingTextRules::fold(name));
     return true;
 }
 
 MemoryRegistry::Tree MemoryRegistry::tree(Hive hive, const std::string& path) const {
-    const std::string top = fold(hive, path);  // "1\" for a whole hive
-    const std::string below = path.empty() ? top : top + "\\";
     Tree found;
-    for (const auto& [name, key] : keys_) {
-        if (name == top)
-            found[""] = key;
-        else if (name.rfind(below, 0) == 0)
-            found[name.substr(below.size())] = key;
-    }
+    if (const Key* top = find(hive, path)) found[""] = *top;
+    const std::string below = foldedBelow(hive, path);
+    for (auto it = keys_.lower_bound(below); it != keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
+        if (it->first.size() > below.size()) found[it->first.substr(below.size())] = it->second;
     return found;
 }
 
@@ -159,10 +240,10 @@ void MemoryRegistry::plantTree(Hive hive, const std::string& path, const Tree& t
 }
 
 int MemoryRegistry::openKeysBelow(Hive hive, const std::string& path) const {
-    const std::string top = fold(hive, path);
-    int count = 0;
-    for (const auto& open : openKeys_)
-        if (open == top || open.rfind(top + "\\", 0) == 0) ++count;
+    const std::string below = foldedBelow(hive, path);
+    int count = static_cast<int>(openKeys_.count(fold(hive, path)));
+    for (auto it = openKeys_.lower_bound(below); it != openKeys_.end() && it->compare(0, below.size(), below) == 0; ++it)
+        if (it->size() > below.size()) ++count;
     return count;
 }
 

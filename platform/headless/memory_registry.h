@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -11,18 +12,30 @@
 namespace platform::headless {
 
 // An in-memory registry: key paths and value names without regard to
-// letter case, values kept in the order they were first written.
+// letter case, values kept in the order they were first written. Removing
+// a key tree or a value costs what it removes, not what the registry holds.
 class MemoryRegistry : public Registry {
 public:
-    enum class Type { String, ExpandString, Dword };
+    // Any other number is a type too, as in the registry.
+    enum class Type : std::uint32_t {
+        String = kStringValue,
+        ExpandString = kExpandStringValue,
+        Binary = kBinaryValue,
+        Dword = kDwordValue,
+        MultiString = kMultiStringValue,
+        Qword = kQwordValue,
+    };
     struct Value {
         std::string name;
         Type type = Type::String;
-        std::string data;
+        std::string data;  // the text of a string, the bytes of any other type
+        std::uint64_t order = 0;  // increases in the order values were first written
     };
     struct Key {
+        std::string name;  // as first created
         std::vector<Value> values;
-        std::map<std::string, std::size_t> byName;  // folded name -> position
+        std::map<std::string, std::uint64_t> byName;  // folded name -> the value's order
+        const Value* value(const std::string& name) const;
     };
 
     MemoryRegistry() = default;
@@ -69,10 +82,14 @@ private:
     friend class MemoryKeyOf;
     std::string fold(Hive hive, const std::string& path) const;
     void change(const std::string& path, const std::string& name);
+    // The folded paths of the keys below the path (and of the key itself)
+    // begin with this; they lie together in the maps.
+    std::string foldedBelow(Hive hive, const std::string& path) const;
 
     std::map<std::string, Key> keys_;  // by folded "hive\path"
     std::map<std::string, std::string> denied_;  // the same, -> the failure's text
     std::multiset<std::string> openKeys_;        // the same, one entry per open key
+    std::uint64_t nextOrder_ = 0;
     int opens_ = 0;
     int changes_ = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/hive_files.h"
 #include "platform/http.h"
+#include "platform/journal_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
@@ -42,6 +43,7 @@ std::unique_ptr<DateTimeFormats> makeDateTimeFormats();
 std::unique_ptr<HiveFiles> makeHiveFiles();
 std::unique_ptr<SignatureCheck> makeSignatureCheck();  // CNG
 std::unique_ptr<FileTree> makeFileTree();
+std::unique_ptr<JournalFiles> makeJournalFiles();
 std::unique_ptr<Session> makeSession();
 std::unique_ptr<VersionInfo> makeVersionInfo();
 // WinHTTP. A transfer fails once the server has been silent for

@@ -130,6 +130,76 @@ public:
         }
     }
 
+    std::vector<RawValue> rawValues() override {
+        DWORD longestName = 0, longestData = 0;
+        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr, nullptr, &longestName, &longestData, nullptr, nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status));
+        std::vector<RawValue> values;
+        std::wstring name(longestName + 1, L'\0');
+        std::string data(longestData, '\0');
+        for (DWORD index = 0;;) {
+            DWORD nameLength = static_cast<DWORD>(name.size());
+            DWORD bytes = static_cast<DWORD>(data.size());
+            DWORD type = REG_NONE;
+            const LSTATUS status = RegEnumValueW(key_.get(), index, name.data(), &nameLength, nullptr, &type,
+                                                 reinterpret_cast<BYTE*>(data.data()), &bytes);
+            if (status == ERROR_NO_MORE_ITEMS) return values;
+            if (status == ERROR_MORE_DATA) {
+                // Someone wrote a longer name or value since the key was measured.
+                name.resize(name.size() * 2);
+                data.resize(std::max<std::size_t>(data.size() * 2, bytes));
+                continue;
+            }
+            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
+            values.push_back({narrow(std::wstring_view(name.data(), nameLength)), type, data.substr(0, bytes)});
+            ++index;
+        }
+    }
+
+    std::optional<RawValue> readRaw(const std::string& name) override {
+        const std::wstring wideName = widen(name);
+        std::string data(512, '\0');
+        for (;;) {
+            DWORD bytes = static_cast<DWORD>(data.size());
+            DWORD type = REG_NONE;
+            const LSTATUS status = RegQueryValueExW(key_.get(), wideName.c_str(), nullptr, &type,
+                                                    reinterpret_cast<BYTE*>(data.data()), &bytes);
+            if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
+            if (status == ERROR_MORE_DATA) {
+                data.resize(std::max<std::size_t>(data.size() * 2, bytes));
+                continue;
+            }
+            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Значение " + quoted(name));
+            data.resize(bytes);
+            return RawValue{name, type, std::move(data)};
+        }
+    }
+
+    std::vector<std::string> subkeyNames() override {
+        DWORD longest = 0;
+        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, &longest,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status));
+        std::vector<std::string> names;
+        std::wstring buffer(longest + 1, L'\0');
+        for (DWORD index = 0;;) {
+            DWORD length = static_cast<DWORD>(buffer.size());
+            const LSTATUS status =
+                RegEnumKeyExW(key_.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+            if (status == ERROR_NO_MORE_ITEMS) return names;
+            if (status == ERROR_MORE_DATA) {
+                buffer.resize(buffer.size() * 2);
+                continue;
+            }
+            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
+            names.push_back(narrow(std::wstring_view(buffer.data(), length)));
+            ++index;
+        }
+    }
+
 protected:
     Key key_;
 };
@@ -154,6 +224,14 @@ public:
         if (status == ERROR_FILE_NOT_FOUND) return false;
         if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Значение " + quoted(name));
         return true;
+    }
+
+    void writeRaw(const RawValue& value) override {
+        if (const LSTATUS status =
+                RegSetValueExW(key_.get(), widen(value.name).c_str(), 0, value.type,
+                               reinterpret_cast<const BYTE*>(value.bytes.data()), static_cast<DWORD>(value.bytes.size()));
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status), "Значение " + quoted(value.name));
     }
 };
 

@@ -251,7 +251,7 @@ TEST(Delete, AnEntryCountsAsGoneWhenItsValueIsMissingButNotWhenTheHiveIs) {
          }) {
         platform::headless::MemoryRegistry registry;
         Report report;
-        deleteFromAccount(AccountTarget{"Бухгалтер", root, entries}, entries, {}, registry, rules, report);
+        deleteFromAccount(AccountTarget{"Бухгалтер", root, entries, registry}, entries, {}, rules, report);
         EXPECT_EQ(report.size(), reported) << root.prefix;
         EXPECT_EQ(registry.changes(), 0);
     }

@@ -31,7 +31,7 @@ struct Account {
     }
     Account(const Account&) = delete;
     std::unique_ptr<AccountMerge> merger(MergeLimits limits = {}) {
-        return std::make_unique<AccountMerge>(registry, rules, target, limits);
+        return std::make_unique<AccountMerge>(rules, target, limits);
     }
     Values values() const {
         Values out;
@@ -42,7 +42,7 @@ struct Account {
     bool hasKey(const std::string& title) const {
         return registry.find(Hive::Users, root.key(kInfobaseKeyPrefix + title)) != nullptr;
     }
-    AccountTarget target{name, root, loaded};
+    AccountTarget target{name, root, loaded, registry};
 };
 
 struct Outcome {
@@ -195,9 +195,9 @@ TEST(Merge, ValueThatIsNotTextStopsTheMergeBeforeAnythingChanges) {
     account.registry.setValue(Hive::Users, titlesKeyOf(account.root), "C:\\bad\\", "1",
                               platform::headless::MemoryRegistry::Type::Dword);
     const TitlesRead read = readTitles(account.registry, account.rules, account.root);
-    const AccountTarget target{account.name, account.root, read.entries, read.errors};
+    const AccountTarget target{account.name, account.root, read.entries, account.registry, read.errors};
     const int changes = account.registry.changes();
-    EXPECT_THROW(AccountMerge(account.registry, account.rules, target, {}).merge("Склад", "D:\\Склад\\", account.report),
+    EXPECT_THROW(AccountMerge(account.rules, target, {}).merge("Склад", "D:\\Склад\\", account.report),
                  platform::PlatformError);
     EXPECT_EQ(account.registry.changes(), changes);  // not even the infobase key was made
     EXPECT_TRUE(account.report.empty());

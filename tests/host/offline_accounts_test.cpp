@@ -120,7 +120,7 @@ TEST(OfflineAccounts, WhatAStepWritesIsInTheHiveFileOnceUnloaded) {
     m.start();
     Report report;
     runForAccounts(
-        m.w(), m.registry, m.rules, {"buh"},
+        m.w(), ActionContext{m.registry, m.rules}, {"buh"},
         [&](const AccountTarget& account, Report&) {
             EXPECT_EQ(account.entries.size(), 1u);
             m.registry.openForWrite(account.root.hive, account.root.key(kTitles))->writeString("D:\\Новая\\", "Новая");

@@ -181,7 +181,7 @@ TEST(ActionRun, StepsRunPerChosenAccountInOrderThenTheShownOneReturnsWithItsMark
     m.w().accountSelector.userChoose(0);
     std::vector<std::string> seen, status;
     Report report;
-    runForAccounts(m.w(), m.registry, m.rules, {"admin", "buh"},
+    runForAccounts(m.w(), ActionContext{m.registry, m.rules}, {"admin", "buh"},
                    [&](const AccountTarget& account, Report& rows) {
                        seen.push_back(account.name + ":" + std::to_string(account.entries.size()));
                        status.push_back(m.w().statusLine.text());

@@ -7,6 +7,7 @@
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -286,4 +287,74 @@ TEST_F(RegistryTest, WritesCreateKeysReplaceValuesAndRemoveTrees) {
     EXPECT_EQ(registry_->openForRead(Hive::CurrentUser, below), nullptr);
     EXPECT_FALSE(registry_->removeTree(Hive::CurrentUser, narrow(path_) + "\\Новая"));
     EXPECT_NE(open(), nullptr);  // the key above stays
+}
+
+// Values of every type read back as stored, byte for byte, and written so;
+// a tree reads whole, with its subkeys' names as the registry spells them.
+TEST_F(RegistryTest, RawValuesAndTreesReadAndWriteExactly) {
+    const std::string dword("\x2a\0\0\0", 4), qword("\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    const std::string multi("a\0b\0\0\0c\0\0\0\0\0", 14), unterminated("x\0y\0", 4), odd("z\0w", 3);
+    setRaw(L"dword", REG_DWORD, dword.data(), dword.size());
+    setRaw(L"qword", REG_QWORD, qword.data(), qword.size());
+    setRaw(L"multi", REG_MULTI_SZ, multi.data(), multi.size());
+    setRaw(L"binary", REG_BINARY, "\x00\xff", 2);
+    setRaw(L"unterminated", REG_SZ, unterminated.data(), unterminated.size());
+    setRaw(L"odd", REG_EXPAND_SZ, odd.data(), odd.size());
+    setRaw(L"", 0x20, "own", 3);
+    platform::win32::Key child;
+    ASSERT_EQ(RegCreateKeyExW(key_.get(), L"Пользователи\\Иванов", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, child.put(),
+                              nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(child.get(), L"Роль", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"Главный"), 16),
+              ERROR_SUCCESS);
+    child.reset();
+
+    // Strings as the system keeps them (Wine adds terminators Windows does not).
+    const auto stored = [&](const std::wstring& name) {
+        DWORD type = 0, bytes = 0;
+        EXPECT_EQ(RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, nullptr, &bytes), ERROR_SUCCESS);
+        std::string data(bytes, '\0');
+        EXPECT_EQ(RegQueryValueExW(key_.get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &bytes),
+                  ERROR_SUCCESS);
+        return platform::RawValue{narrow(name), type, data.substr(0, bytes)};
+    };
+    const std::vector<platform::RawValue> expected = {
+        {"dword", REG_DWORD, dword},     {"qword", REG_QWORD, qword}, stored(L"multi"),
+        {"binary", REG_BINARY, std::string("\x00\xff", 2)}, stored(L"unterminated"),
+        {"odd", REG_EXPAND_SZ, odd},     {"", 0x20, "own"}};
+    EXPECT_EQ(expected[2].bytes.substr(0, multi.size()), multi);
+    const auto tree = registry_->readTree(Hive::CurrentUser, narrow(path_));
+    ASSERT_TRUE(tree);
+    auto sorted = [](std::vector<platform::RawValue> values) {
+        std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        return values;
+    };
+    EXPECT_EQ(sorted(tree->values), sorted(expected));
+    ASSERT_EQ(tree->subkeys.size(), 1u);
+    EXPECT_EQ(tree->subkeys[0].name, "Пользователи");
+    ASSERT_EQ(tree->subkeys[0].subkeys.size(), 1u);
+    EXPECT_EQ(tree->subkeys[0].subkeys[0].name, "Иванов");
+    EXPECT_EQ(tree->subkeys[0].subkeys[0].values,
+              (std::vector<platform::RawValue>{{"Роль", REG_SZ, std::string("\x13\x04\x3b\x04\x30\x04\x32\x04\x3d\x04\x4b\x04\x39\x04\0\0", 16)}}));
+    EXPECT_EQ(open()->readRaw("missing"), std::nullopt);
+    EXPECT_EQ(open()->readRaw("qword"), (platform::RawValue{"qword", REG_QWORD, qword}));
+
+    // Written back into a key of its own, each value is the same again.
+    const std::string copy = narrow(path_) + "\\Копия";
+    {
+        const auto key = registry_->openForWrite(Hive::CurrentUser, copy);
+        for (const auto& value : expected) key->writeRaw(value);
+    }
+    // Wine completes unterminated strings as it writes them, the 32-bit half
+    // differently: those are compared by their type alone.
+    auto copied = sorted(registry_->openForRead(Hive::CurrentUser, copy)->rawValues());
+    auto kept = sorted(expected);
+    ASSERT_EQ(copied.size(), kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(copied[i].name, kept[i].name);
+        EXPECT_EQ(copied[i].type, kept[i].type);
+        if (kept[i].name != "unterminated" && kept[i].name != "odd" && kept[i].name != "multi")
+            EXPECT_EQ(copied[i].bytes, kept[i].bytes) << kept[i].name;
+    }
+    EXPECT_EQ(registry_->readTree(Hive::CurrentUser, narrow(path_) + "\\Нет такого"), std::nullopt);
 }

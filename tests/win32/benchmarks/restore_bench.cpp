@@ -122,7 +122,7 @@ int wmain() {
     if (!bytes) return 1;
     const tilvar::ListFile file(*bytes, {name}, *rules);
     const double loadMs = millisSince(restoring);
-    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries}, file.section(name)->entries, *registry, *rules,
+    tilvar::restoreAccount(tilvar::AccountTarget{name, root, entries, *registry}, file.section(name)->entries, *rules,
                            {}, report);
     const double restoreMs = millisSince(restoring);
 

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+#include "app/accounts/account_root.h"
+#include "platform/registry.h"
+
+namespace tilvar {
+
+// What a run over accounts records its changes in, each account's apart.
+class AccountJournal {
+public:
+    virtual ~AccountJournal() = default;
+    // The run goes on to this account (`reached` says how, for the record):
+    // the registry its step makes every change through.
+    virtual platform::Registry& beginAccount(const std::string& name, const AccountRoot& root,
+                                             const std::string& reached) = 0;
+};
+
+}  // namespace tilvar
