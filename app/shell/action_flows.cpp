@@ -6,6 +6,7 @@
 #include "app/actions/restore.h"
 #include "app/actions/save.h"
 #include "app/actions/transfer.h"
+#include "app/actions/undo.h"
 #include "platform/error.h"
 
 namespace tilvar {
@@ -32,6 +33,24 @@ void rememberListFile(const WindowActionContext& context, const ui::FileDialogSt
 
 MergeLimits mergeLimits(const Settings& settings) { return {settings.keepTitles, settings.keepPaths}; }
 
+// A changing action's run, its changes recorded for undo when records are
+// kept, after which its report is shown, naming the record.
+void runRecordedThenReport(ActionHost& host, const WindowActionContext& context, const ActionTexts& action,
+                           const char* name, const std::string& listFile,
+                           const std::function<void(const ActionContext&, Report&)>& run,
+                           const std::vector<std::string>& markedPaths) {
+    std::string record;
+    const Report report = runThenShowAgain(
+        host,
+        [&](Report& rows) {
+            if (!context.undoRecords) return run(context.actions, rows);
+            runRecorded(context.actions, *context.undoRecords, action, name, listFile,
+                        [&](const ActionContext& recording) { run(recording, rows); }, record);
+        },
+        markedPaths);
+    host.showReport(action, report, record);
+}
+
 void deleteSelected(ActionHost& host, const WindowActionContext& context, const std::vector<InfobaseEntry>& selection) {
     if (selection.empty()) {
         context.dialogs.message(kNothingMarked);
@@ -42,10 +61,12 @@ void deleteSelected(ActionHost& host, const WindowActionContext& context, const 
     if (context.settings.confirmDelete && !context.dialogs.question(deleteQuestion(selection))) return;
 
     const DeleteWidening widening{context.settings.deleteByTitle, context.settings.deleteByPath};
-    const Report report = runThenShowAgain(
-        host, [&](Report& rows) { deleteEntries(host, context.actions, accounts, selection, widening, rows); },
+    runRecordedThenReport(
+        host, context, actions::Delete, "delete", {},
+        [&](const ActionContext& recording, Report& rows) {
+            deleteEntries(host, recording, accounts, selection, widening, rows);
+        },
         pathsOf(selection));
-    host.showReport(actions::Delete, report);
 }
 
 }  // namespace
@@ -91,7 +112,7 @@ void saveMarked(ActionHost& host, const WindowActionContext& context) {
             selection.paths);
     }
     if (doneCount(report) == 0) context.dialogs.message(nothingSavedText(chosen, existed));
-    host.showReport(actions::Save, report);
+    host.showReport(actions::Save, report, {});
 }
 
 void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
@@ -104,9 +125,10 @@ void restoreFromFile(ActionHost& host, const WindowActionContext& context) {
     // Read whole before the first write: a file that is not a list file changes nothing.
     const ListFile list = readListFile(context.fileStore, chosen, host.accountNames(), context.actions.rules);
     const RestoreOptions options{mergeLimits(context.settings), std::nullopt};
-    const Report report = runThenShowAgain(
-        host, [&](Report& rows) { restoreList(host, context.actions, accounts, list, options, rows); }, {});
-    host.showReport(actions::Restore, report);
+    runRecordedThenReport(
+        host, context, actions::Restore, "restore", chosen,
+        [&](const ActionContext& recording, Report& rows) { restoreList(host, recording, accounts, list, options, rows); },
+        {});
 }
 
 void transferMarked(ActionHost& host, const WindowActionContext& context) {
@@ -120,10 +142,12 @@ void transferMarked(ActionHost& host, const WindowActionContext& context) {
     if (accounts.empty()) return;
 
     const MergeLimits limits = mergeLimits(context.settings);
-    const Report report = runThenShowAgain(
-        host, [&](Report& rows) { transferEntries(host, context.actions, accounts, entries, limits, rows); },
+    runRecordedThenReport(
+        host, context, actions::Transfer, "transfer", {},
+        [&](const ActionContext& recording, Report& rows) {
+            transferEntries(host, recording, accounts, entries, limits, rows);
+        },
         pathsOf(entries));
-    host.showReport(actions::Transfer, report);
 }
 
 void deleteMarked(ActionHost& host, const WindowActionContext& context) {
@@ -145,9 +169,9 @@ void addTyped(ActionHost& host, const WindowActionContext& context) {
     const std::vector<std::string> accounts = host.chooseAccounts(actions::Add);
     if (accounts.empty()) return;
 
-    const Report report = runThenShowAgain(
-        host, [&](Report& rows) { addEntry(host, context.actions, accounts, *typed, rows); }, {});
-    host.showReport(actions::Add, report);
+    runRecordedThenReport(
+        host, context, actions::Add, "add", {},
+        [&](const ActionContext& recording, Report& rows) { addEntry(host, recording, accounts, *typed, rows); }, {});
 }
 
 void editCurrent(ActionHost& host, const WindowActionContext& context) {
@@ -166,9 +190,23 @@ void editCurrent(ActionHost& host, const WindowActionContext& context) {
     if (!from) return;
 
     const EditRequest request{from->title, from->path, typed->title, typed->path};
+    runRecordedThenReport(
+        host, context, actions::Edit, "edit", {},
+        [&](const ActionContext& recording, Report& rows) { editEntry(host, recording, accounts, request, rows); }, {});
+}
+
+void undoLast(ActionHost& host, const WindowActionContext& context) {
+    std::optional<UndoRecord> record;
+    if (context.undoRecords) record = lastUndoRecord(*context.undoRecords);
+    if (!record) {
+        context.dialogs.message(kUndoTexts.nothingText);
+        return;
+    }
+    if (!context.dialogs.question(undoQuestion(*record))) return;
     const Report report = runThenShowAgain(
-        host, [&](Report& rows) { editEntry(host, context.actions, accounts, request, rows); }, {});
-    host.showReport(actions::Edit, report);
+        host, [&](Report& rows) { undoRecord(host, context.actions, *context.undoRecords, *record, false, rows); },
+        {});
+    host.showReport(kUndoTexts, report, {});
 }
 
 }  // namespace tilvar

@@ -27,5 +27,7 @@ void deleteCurrent(ActionHost& host, const WindowActionContext& context);
 void addTyped(ActionHost& host, const WindowActionContext& context);
 // Edit: the current entry's title and path changed on the entry panel.
 void editCurrent(ActionHost& host, const WindowActionContext& context);
+// Undo: the newest record not yet put back, once the user agrees.
+void undoLast(ActionHost& host, const WindowActionContext& context);
 
 }  // namespace tilvar

@@ -10,6 +10,7 @@
 #include "app/infobases/titles_key.h"
 #include "app/settings/settings.h"
 #include "app/settings/settings_file.h"
+#include "app/undo/undo_records.h"
 #include "platform/file_store.h"
 #include "platform/files.h"
 #include "platform/ui/dialogs.h"
@@ -37,7 +38,8 @@ public:
     // paths marked (letter case aside).
     virtual void showAgain(const std::vector<std::string>& markedPaths) = 0;
     // The report panel, when reports are on; returns once it is closed.
-    virtual void showReport(const ActionTexts& action, const Report& report) = 0;
+    // `record` names the run's undo record, empty without one.
+    virtual void showReport(const ActionTexts& action, const Report& report, const std::string& record) = 0;
 };
 
 // What the window's actions work with: the actions' own context, and the
@@ -52,6 +54,8 @@ struct WindowActionContext {
     // The save and open dialogs of list files, kept for the whole run.
     ui::FileDialogState& saveListDialog;
     ui::FileDialogState& openListDialog;
+    // Where each run keeps its undo record; none: runs keep none.
+    UndoRecords* undoRecords = nullptr;
 };
 
 // An action's run over the accounts, after which the window shows its

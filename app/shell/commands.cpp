@@ -35,6 +35,8 @@ const std::vector<CommandRow>& commandTable() {
         {Command::Delete, "&Удаление...", ctrl('D', "Ctrl+D"), menu, actions, [](W& w) { w.runAction(deleteMarked); }},
         {Command::Add, "&Добавление...", ctrl('A', "Ctrl+A"), menu, actions, [](W& w) { w.runAction(addTyped); }},
         {Command::Edit, "&Изменение...", ctrl('E', "Ctrl+E"), menu, actions, [](W& w) { w.runAction(editCurrent); }},
+        {Command::Undo, "&Отменить последнее действие...", ctrl('Z', "Ctrl+Z"), menu, actions,
+         [](W& w) { w.runAction(undoLast); }},
         {Command::Setup, "&Настройка...", {}, menu, nullptr, [](W& w) { w.editSettings(); }},
         {Command::About, "&О программе", {}, menu, help, [](W& w) { showAbout(w, w.services_); }},
         {Command::Help, "&Справка", plain(F1, "F1"), menu, help, [](W& w) { showHelp(w, w.services_); }},

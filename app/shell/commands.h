@@ -15,7 +15,7 @@ class MainWindow;
 // what each command does.
 enum class Command {
     Exit = 1,
-    Save, Restore, Transfer, Delete, Add, Edit,
+    Save, Restore, Transfer, Delete, Add, Edit, Undo,
     Setup, About, Help,
     // The infobase list's marks, and its two keys that are in no menu.
     MarkAll, MarkNone, MarkCurrent, InvertMarks, MarkToEnd, MarkToStart, MarkMissing,

@@ -20,9 +20,11 @@ int wmain() {
     auto dialogs = makeDialogs(*loop, title);
     auto dateTimeFormats = makeDateTimeFormats();
     auto hiveFiles = makeHiveFiles();
+    auto undoFiles = makeFileTree();
+    auto journals = makeJournalFiles();
     tilvar::Services services{*registry,   *accounts,   *files,     *shell,     *textRules, *fileStore,
                               *protection, *clipboard, *processes, *background, *loop, *dialogs, *toolkit,
-                              *dateTimeFormats, hiveFiles.get()};
+                              *dateTimeFormats, hiveFiles.get(), undoFiles.get(), journals.get()};
 
     tilvar::MainWindow window(services);
     toolkit->realize(window, nullptr);

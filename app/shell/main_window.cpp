@@ -74,6 +74,10 @@ MainWindow::MainWindow(Services& services)
       folders_(services.files, services.background, [this] { infobaseList.repaint(); }),
       actionContext_{{services.registry, services.textRules}, services.files, services.fileStore, services.dialogs,
                      settings_, settingsFile_, saveListDialog, openListDialog} {
+    if (services.undoFiles && services.journals) {
+        undoRecords_.emplace(*services.undoFiles, *services.journals);
+        actionContext_.undoRecords = &*undoRecords_;
+    }
     setBoundary(services_.loop, services_.dialogs);
     for (ui::Control* panel : std::initializer_list<ui::Control*>{&entryPanel, &usersPanel, &passwordPrompt,
                                                                    &connectNotice, &passwordList})
@@ -558,9 +562,9 @@ void MainWindow::showAgain(const std::vector<std::string>& markedPaths) {
     updateStatusLine();
 }
 
-void MainWindow::showReport(const ActionTexts& action, const Report& report) {
+void MainWindow::showReport(const ActionTexts& action, const Report& report, const std::string& record) {
     if (!settings_.showReport) return;
-    reportPanel.fill(action, report);
+    reportPanel.fill(action, report, record);
     // The report has the window to itself: the lists and the menu wait, the
     // rest of the window takes the mouse again for its OK and scroll bars.
     const auto hold = [this](bool held) {

@@ -90,7 +90,7 @@ public:
     std::optional<InfobaseEntry> askEntry(const std::string& heading,
                                           const std::optional<InfobaseEntry>& filled) override;
     void showAgain(const std::vector<std::string>& markedPaths) override;
-    void showReport(const ActionTexts& action, const Report& report) override;
+    void showReport(const ActionTexts& action, const Report& report, const std::string& record) override;
 
 private:
     friend const std::vector<CommandRow>& commandTable();  // its rows call the handlers below
@@ -154,6 +154,7 @@ private:
     std::string currentUser_, currentDomain_;
     AccountList accounts_;
     HiveAccess hives_;
+    std::optional<UndoRecords> undoRecords_;
     HiveLease shownLease_;  // keeps the shown account's hive loaded while its list is shown
     ShownList shown_;
     std::vector<std::string> unreadValues_;  // of the shown list, not told yet

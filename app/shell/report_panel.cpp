@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/actions/undo.h"
+
 namespace tilvar {
 
 namespace {
@@ -41,11 +43,12 @@ void ReportPanel::place(const ui::Rect& bounds) {
     okButton.setBounds({(bounds.width - kButtonWidth + 1) / 2, buttonTop, kButtonWidth, kButtonHeight});
 }
 
-void ReportPanel::fill(const ActionTexts& action, const Report& report) {
+void ReportPanel::fill(const ActionTexts& action, const Report& report, const std::string& record) {
     const std::size_t done = doneCount(report);
     sentence.setText(done == 0 ? std::string(action.nothingText) : reportSentence(action.donePrefix, done));
     rows.setRowCount(1);
-    rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(report.size(), 1)));
+    const std::size_t lines = report.size() + (record.empty() ? 0 : 1);
+    rows.setRowCount(1 + static_cast<int>(std::max<std::size_t>(lines, 1)));
     for (std::size_t i = 0; i < report.size(); ++i) {
         const ReportRow& entry = report[i];
         const int row = static_cast<int>(i) + 1;
@@ -54,6 +57,7 @@ void ReportPanel::fill(const ActionTexts& action, const Report& report) {
         rows.setCell(row, 1, entry.title);
         rows.setCell(row, 2, note.empty() ? entry.path : entry.path + " (" + note + ")");
     }
+    if (!record.empty()) rows.setCell(static_cast<int>(lines), 2, undoRecordLine(record));
 }
 
 std::string ReportPanel::rowsAsText() const {

@@ -25,8 +25,9 @@ public:
     ui::Button okButton;
 
     // The sentence for the action and the report's rows under the headings;
-    // with no rows, one empty row.
-    void fill(const ActionTexts& action, const Report& report);
+    // with no rows, one empty row. A last line names the run's undo record,
+    // when `record` is not empty.
+    void fill(const ActionTexts& action, const Report& report, const std::string& record);
     // Every row, the headings first, its cells joined by tabs, each row
     // ended by CR LF: what a spreadsheet pastes as a table.
     std::string rowsAsText() const;

@@ -4,8 +4,10 @@
 #include "platform/clipboard.h"
 #include "platform/date_time.h"
 #include "platform/file_store.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 #include "platform/hive_files.h"
+#include "platform/journal_files.h"
 #include "platform/processes.h"
 #include "platform/protection.h"
 #include "platform/registry.h"
@@ -37,6 +39,9 @@ struct Services {
     // None where hive files are not loaded: accounts that are not logged
     // on are then reached through their passwords alone.
     platform::HiveFiles* hiveFiles = nullptr;
+    // Where the undo records are kept; none: actions keep no record.
+    platform::FileTree* undoFiles = nullptr;
+    platform::JournalFiles* journals = nullptr;
 };
 
 }  // namespace tilvar

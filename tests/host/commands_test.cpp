@@ -74,7 +74,8 @@ TEST(CommandTable, MenusAreBuiltFromItWithAccessKeysAndDotsWhereSomethingIsAsked
     for (const ui::MenuItem& item : m.w().menu.items[1].items) actions.push_back(item.caption + " " + item.shortcut);
     EXPECT_EQ(actions, (std::vector<std::string>{"&Сохранение... Ctrl+S", "&Восстановление... Ctrl+R",
                                                  "&Передача... Ctrl+P", "&Удаление... Ctrl+D",
-                                                 "&Добавление... Ctrl+A", "&Изменение... Ctrl+E"}));
+                                                 "&Добавление... Ctrl+A", "&Изменение... Ctrl+E",
+                                                 "&Отменить последнее действие... Ctrl+Z"}));
     EXPECT_EQ(m.w().menu.find(id(Command::About))->caption, "&О программе");
     for (const ui::Menu* menu : {&m.w().menu, &m.w().infobaseMenu, &m.w().usersPanel.contextMenu})
         expectOwnAccessKeys(menu->items, m.rules);
@@ -138,7 +139,7 @@ TEST(ReportPanel, HasTheWindowToItselfUntilEscOrOkAndCopiesItsRowsWithTheHeading
                 m.w().reportPanel.okButton.userClick();
         });
         m.w().setEnabled(false);  // as the action's run leaves it
-        m.w().showReport(actions::Delete, report);
+        m.w().showReport(actions::Delete, report, {});
         EXPECT_TRUE(m.loop.scriptDone());
         EXPECT_FALSE(m.w().reportPanel.visible());
         EXPECT_TRUE(m.w().infobaseList.enabled());

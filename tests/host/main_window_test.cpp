@@ -202,7 +202,7 @@ TEST(MainWindow, MenuHoldsEveryCommandEnabled) {
     Office m;
     MainWindow& w = m.start();
     for (Command command : {Command::Save, Command::Restore, Command::Transfer, Command::Delete, Command::Add,
-                            Command::Edit, Command::Setup, Command::Exit, Command::About, Command::Help}) {
+                            Command::Edit, Command::Undo, Command::Setup, Command::Exit, Command::About, Command::Help}) {
         ASSERT_NE(w.menu.find(id(command)), nullptr) << id(command);
         EXPECT_TRUE(w.menu.find(id(command))->enabled) << id(command);
     }

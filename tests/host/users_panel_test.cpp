@@ -210,17 +210,17 @@ TEST(ActionRun, ReportCountsItsRowsAndIsNotShownWhileItIsOff) {
         EXPECT_TRUE(m.w().reportPanel.visible());
         m.key(ui::key::Escape);
     });
-    m.w().showReport(actions::Delete, report);
+    m.w().showReport(actions::Delete, report, {});
     m.loop.then([&] {
         EXPECT_EQ(m.w().reportPanel.sentence.text(), "Ничего не удалено");
         EXPECT_EQ(m.w().reportPanel.rows.rowCount(), 2);
         EXPECT_EQ(m.w().reportPanel.rows.cell(1, 1), "");
         m.w().reportPanel.okButton.userClick();
     });
-    m.w().showReport(actions::Delete, {});
+    m.w().showReport(actions::Delete, {}, {});
 
     m.w().settings().showReport = false;
-    m.w().showReport(actions::Delete, report);  // no panel, no wait
+    m.w().showReport(actions::Delete, report, {});  // no panel, no wait
     EXPECT_EQ(m.w().reportPanel.rows.cell(0, 2), "Пути информационных баз");
     EXPECT_TRUE(m.loop.scriptDone());
 }
