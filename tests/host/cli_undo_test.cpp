@@ -11,11 +11,13 @@
 #include "platform/headless/scripted_accounts.h"
 #include "platform/headless/scripted_processes.h"
 #include "platform/headless/stand_ins.h"
+#include "registry_state.h"
 
 using namespace tilvar;
 using namespace tilvar::cli;
 using platform::Hive;
 using namespace platform::headless;
+using tilvar::testing::flattened;
 
 namespace {
 
@@ -66,19 +68,6 @@ struct Machine {
         return all;
     }
 };
-
-std::string flattened(const MemoryRegistry::Tree& tree) {
-    std::string text;
-    for (const auto& [path, key] : tree) {
-        text += "[" + path + "]\n";
-        std::vector<std::string> values;
-        for (const auto& value : key.values)
-            values.push_back(value.name + "|" + std::to_string(static_cast<int>(value.type)) + "|" + value.data);
-        std::sort(values.begin(), values.end());
-        for (const auto& value : values) text += value + "\n";
-    }
-    return text;
-}
 
 TEST(CommandLineUndo, EachChangingCommandLeavesARecordThatUndoPutsBack) {
     const std::vector<std::vector<std::string>> commands = {

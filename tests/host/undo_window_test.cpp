@@ -1,11 +1,10 @@
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "action_steps.h"
 #include "app_fixture.h"
 #include "platform/headless/memory_file_tree.h"
 #include "platform/headless/memory_journal_files.h"
+#include "registry_state.h"
 
 namespace {
 
@@ -34,19 +33,7 @@ struct Office : Machine {
         start();
     }
 
-    // Every key of the running account with its values, name, type and data.
-    std::string state() const {
-        std::string text;
-        for (const auto& [path, key] : registry.tree(Hive::CurrentUser, "")) {
-            text += "[" + key.name + "]\n";
-            std::vector<std::string> values;
-            for (const auto& value : key.values)
-                values.push_back(value.name + "|" + std::to_string(static_cast<int>(value.type)) + "|" + value.data);
-            std::sort(values.begin(), values.end());
-            for (const auto& value : values) text += value + "\n";
-        }
-        return text;
-    }
+    std::string state() const { return flattened(registry.tree(Hive::CurrentUser, "")); }
 };
 
 TEST(UndoInTheWindow, CtrlZAsksThenPutsBackExactlyWhatDeleteTookAndTheReportNamedTheRecord) {
