@@ -34,7 +34,8 @@ wait_label "the users panel of Delete" Tilvar "Удаление" 20
 key Return
 wait_label "the report counts the 40 entries" Tilvar "Удалены сведения о 40 информационных базах" 30
 wait_for "the report's grid" 10 probe rect Tilvar SysListView32 >/dev/null
-assert_eq "it holds a row per entry" 40 "$(probe rows Tilvar SysListView32 | wc -l)"
+# A row per entry, and a last one naming the run's undo record.
+assert_eq "it holds a row per entry and the record's" 41 "$(probe rows Tilvar SysListView32 | wc -l)"
 
 key Return
 assert_ok "Enter leaves the report up" probe rect Tilvar SysListView32
@@ -69,7 +70,13 @@ copied() { has_line "Пользователи	Названия информац�
 assert_ok "Ctrl+C puts the rows on the clipboard" wait_for "the clipboard" 10 copied
 user=$(probe whoami)
 assert_has_line "the last row among them, tab-separated" "$user	База 40	C:\\1C\\База 40\\" "$(probe clipboard | tr -d '\r')"
-assert_eq "the headings and the 40 rows" 41 "$(probe clipboard | tr -d '\r' | grep -c .)"
+assert_eq "the headings, the 40 rows and the record's" 42 "$(probe clipboard | tr -d '\r' | grep -c .)"
+last=$(probe clipboard | tr -d '\r' | grep . | tail -1)
+if [[ $last == $'\t\tДля отмены сохранено: '*'\Tilvar\Undo\'*-delete ]]; then
+  pass "the last row names the undo record"
+else
+  failed "the last row names no undo record: $last"
+fi
 
 click Tilvar Button 0
 report_gone() { ! probe rect Tilvar SysListView32 >/dev/null 2>&1; }
