@@ -27,7 +27,7 @@ public:
 private:
     // The hive and the folded names of the path's keys: a key is within a
     // tree when the tree's names begin its own.
-    using Id = std::pair<platform::Hive, std::vector<std::string>>;
+    using Id = platform::KeyId;
     struct Change {
         std::string name;
         std::optional<std::string> data;  // none: removed

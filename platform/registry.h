@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/error.h"
@@ -116,5 +117,12 @@ public:
     // PlatformError when a key of it cannot be read.
     std::optional<KeyTree> readTree(Hive hive, const std::string& path);
 };
+
+class TextRules;
+
+// A key's place with its names folded by the text rules: two spellings of
+// one key give one id, and a key below a tree begins with the tree's names.
+using KeyId = std::pair<Hive, std::vector<std::string>>;
+KeyId keyIdOf(Hive hive, const std::string& path, const TextRules& rules);
 
 }  // namespace platform

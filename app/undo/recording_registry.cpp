@@ -55,14 +55,7 @@ private:
 };
 
 RecordingRegistry::Id RecordingRegistry::idOf(platform::Hive hive, const std::string& path) const {
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = std::min(path.find('\\', start), path.size());
-        if (slash > start) names.push_back(rules_.sortKey(path.substr(start, slash - start)));
-        start = slash + 1;
-    }
-    return {hive, std::move(names)};
+    return platform::keyIdOf(hive, path, rules_);
 }
 
 bool RecordingRegistry::within(const Id& id, const Id& tree) {

@@ -51,7 +51,7 @@ private:
     class Key;
     // The hive and the folded names of the path's keys; the keys of a tree
     // sort right after the tree's own.
-    using Id = std::pair<platform::Hive, std::vector<std::string>>;
+    using Id = platform::KeyId;
 
     Id idOf(platform::Hive hive, const std::string& path) const;
     static bool within(const Id& id, const Id& tree);

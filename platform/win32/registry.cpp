@@ -22,6 +22,27 @@ HKEY rootOf(Hive hive) {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// Every name an enumeration of values or subkeys gives, in its order. The
+// buffer starts at the longest name the key was measured with and grows
+// when someone has added a longer one since.
+template <typename Enumerate>
+std::vector<std::string> namesOf(DWORD longest, Enumerate enumerate) {
+    std::vector<std::string> names;
+    std::wstring buffer(longest + 1, L'\0');
+    for (DWORD index = 0;;) {
+        DWORD length = static_cast<DWORD>(buffer.size());
+        const LSTATUS status = enumerate(index, buffer.data(), &length);
+        if (status == ERROR_NO_MORE_ITEMS) return names;
+        if (status == ERROR_MORE_DATA) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
+        names.push_back(narrow(std::wstring_view(buffer.data(), length)));
+        ++index;
+    }
+}
+
 // Stored data need not end with a NUL, nor hold whole characters.
 std::string stringData(const std::wstring& data, DWORD bytes) {
     const std::size_t units = bytes / sizeof(wchar_t);
@@ -90,22 +111,9 @@ public:
                                                     nullptr, nullptr);
             status != ERROR_SUCCESS)
             throw systemError(static_cast<DWORD>(status));
-        std::vector<std::string> names;
-        std::wstring buffer(longest + 1, L'\0');
-        for (DWORD index = 0;;) {
-            DWORD length = static_cast<DWORD>(buffer.size());
-            const LSTATUS status = RegEnumValueW(key_.get(), index, buffer.data(), &length, nullptr,
-                                                 nullptr, nullptr, nullptr);
-            if (status == ERROR_NO_MORE_ITEMS) return names;
-            if (status == ERROR_MORE_DATA) {
-                // Someone added a longer name since the key was measured.
-                buffer.resize(buffer.size() * 2);
-                continue;
-            }
-            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
-            names.push_back(narrow(std::wstring_view(buffer.data(), length)));
-            ++index;
-        }
+        return namesOf(longest, [this](DWORD index, wchar_t* name, DWORD* length) {
+            return RegEnumValueW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
     }
 
     std::string readString(const std::string& name) override {
@@ -183,21 +191,9 @@ public:
                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             status != ERROR_SUCCESS)
             throw systemError(static_cast<DWORD>(status));
-        std::vector<std::string> names;
-        std::wstring buffer(longest + 1, L'\0');
-        for (DWORD index = 0;;) {
-            DWORD length = static_cast<DWORD>(buffer.size());
-            const LSTATUS status =
-                RegEnumKeyExW(key_.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-            if (status == ERROR_NO_MORE_ITEMS) return names;
-            if (status == ERROR_MORE_DATA) {
-                buffer.resize(buffer.size() * 2);
-                continue;
-            }
-            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
-            names.push_back(narrow(std::wstring_view(buffer.data(), length)));
-            ++index;
-        }
+        return namesOf(longest, [this](DWORD index, wchar_t* name, DWORD* length) {
+            return RegEnumKeyExW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
     }
 
 protected:
