@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Delete end to end: Del on the current row, with the question asked, takes
 # its Titles value and its infobase key with everything below it, and the
-# report says so; the other entries and keys stay.
+# report says so; the other entries and keys stay. Ctrl+Z then asks and puts
+# it all back: `reg export` of the 7.7 key is byte-identical to the one before.
 source "$(dirname "$0")/lib.sh"
 
 tilvar_prefix "$TILVAR_WORK/prefix"
@@ -16,6 +17,14 @@ keys='HKCU\Software\1C\1Cv7\7.7'
 seed_titles 'C:\1C\Бухгалтерия\' 'Бухгалтерия' 'D:\Склад\' 'Склад' 'C:\1C\ЗП\' 'Зарплата'
 reg_add "$keys\\Зарплата\\Пользователи\\Иванов" 'Роль' 'Кассир'
 reg_add "$keys\\Склад" 'Вид' 'Торговля'
+wine_checked "reg add of a binary value" reg add "$keys\\Зарплата" /v 'Флаги' /t REG_BINARY /d 01ff7f /f || exit 1
+
+# raw_export FILE: the 7.7 key as reg exports it, byte for byte.
+raw_export() {
+  rm -f "$1"
+  wine_checked "reg export $keys" reg export "$keys" "$(windows_path "$1")" /y || exit 1
+}
+raw_export "$TILVAR_WORK/before.reg"
 
 start_program tilvar "$program/Tilvar.exe"
 pid=$TILVAR_PID
@@ -52,5 +61,25 @@ assert_ok "reg query still finds the Titles key" wine reg query "$TILVAR_TITLES_
 key Escape
 assert_soon "the list shows the entries left" $'Бухгалтерия\nСклад' 10 probe rows Tilvar ListBox
 assert_soon "the status line counts them" "Всего информационных баз: 2 , помечено: 0" 10 status_line
+
+# Ctrl+Z asks, naming the action, its time and the account, then puts back
+# what Delete took.
+key ctrl+z
+undo_asked() {
+  probe texts Tilvar Static | tr -d '\r' | grep -q '^Отменить действие "Удаление" от .* для пользователей: .*?$'
+}
+wait_for "the undo question" 20 undo_asked || failed "Ctrl+Z asked nothing"
+screenshot "$TILVAR_SCREENSHOTS/e2e_delete-undo-question.png"
+key Return
+wait_label "the report counts the entry put back" Tilvar "Восстановлены сведения об 1 информационной базе" 20
+key Escape
+assert_soon "the list shows the entry again" $'Бухгалтерия\nЗарплата\nСклад' 10 probe rows Tilvar ListBox
+raw_export "$TILVAR_WORK/after.reg"
+if cmp -s "$TILVAR_WORK/before.reg" "$TILVAR_WORK/after.reg"; then
+  pass "after Ctrl+Z, reg export of the 7.7 key is byte-identical to the one before Delete"
+else
+  failed "Ctrl+Z did not give the 7.7 key back byte for byte"
+  diff <(iconv -f UTF-16 -t UTF-8 "$TILVAR_WORK/before.reg") <(iconv -f UTF-16 -t UTF-8 "$TILVAR_WORK/after.reg") >&2
+fi
 assert_ok "WM_CLOSE ends Tilvar" stop_program Tilvar "$pid" 20
 tilvar_finish
