@@ -9,19 +9,8 @@ source "$(dirname "$0")/lib.sh"
 tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 account=$(probe whoami) || die "the probe cannot name the running account"
-program=$(unix_path 'C:\Program Files\Tilvar')
-mkdir -p "$program" "$(unix_path 'C:\lists')" "$(unix_path 'C:\1C\Бухгалтерия')"
-cp "$TILVAR_WINDOWS_BIN/TilvarCmd.exe" "$program/"
-out=$TILVAR_WORK/out
-err=$TILVAR_WORK/err
-
-# tilvar_cmd ARGS...: TilvarCmd with stdout and stderr in files; its exit
-# code in CODE.
-tilvar_cmd() {
-  wine "$program/TilvarCmd.exe" "$@" >"$out" 2>"$err"
-  CODE=$?
-}
-infobases='HKCU\Software\1C\1Cv7\7.7'
+cmd_install
+mkdir -p "$(unix_path 'C:\lists')" "$(unix_path 'C:\1C\Бухгалтерия')"
 
 seed_titles 'D:\Склад\' 'Склад' 'C:\1C\Бухгалтерия\' 'Бухгалтерия, "2026"' '\\srv\1c\ЗП\' 'Зарплата'
 before=$(reg_export "$TILVAR_TITLES_KEY")

@@ -10,18 +10,9 @@ source "$(dirname "$0")/lib.sh"
 tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 account=$(probe whoami) || die "the probe cannot name the running account"
-program=$(unix_path 'C:\Program Files\Tilvar')
+cmd_install
 lists=$(unix_path 'C:\lists')
-mkdir -p "$program" "$lists"
-cp "$TILVAR_WINDOWS_BIN/TilvarCmd.exe" "$program/"
-out=$TILVAR_WORK/out
-err=$TILVAR_WORK/err
-infobases='HKCU\Software\1C\1Cv7\7.7'
-
-tilvar_cmd() {
-  wine "$program/TilvarCmd.exe" "$@" >"$out" 2>"$err"
-  CODE=$?
-}
+mkdir -p "$lists"
 errors() { tr -d '\r' <"$err"; }
 told() { cat "$out" "$err" | tr -d '\r'; }  # the report's rows and the messages
 

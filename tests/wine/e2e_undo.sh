@@ -8,17 +8,8 @@ source "$(dirname "$0")/lib.sh"
 tilvar_prefix "$TILVAR_WORK/prefix"
 xvfb_start
 account=$(probe whoami) || die "the probe cannot name the running account"
-program=$(unix_path 'C:\Program Files\Tilvar')
-mkdir -p "$program" "$(unix_path 'C:\lists')"
-cp "$TILVAR_WINDOWS_BIN/TilvarCmd.exe" "$program/"
-out=$TILVAR_WORK/out
-err=$TILVAR_WORK/err
-infobases='HKCU\Software\1C\1Cv7\7.7'
-
-tilvar_cmd() {
-  wine "$program/TilvarCmd.exe" "$@" >"$out" 2>"$err"
-  CODE=$?
-}
+cmd_install
+mkdir -p "$(unix_path 'C:\lists')"
 
 # export_raw FILE: the 7.7 key exported by reg, bytes as reg writes them.
 export_raw() {

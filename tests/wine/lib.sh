@@ -549,3 +549,23 @@ status_line() { probe text Tilvar msctls_statusbar32; }
 # key_gone KEY: the registry key is not there.
 key_gone() { ! wine reg query "$1" >/dev/null 2>&1; }
 
+
+# cmd_install: TilvarCmd.exe put in C:\Program Files\Tilvar of the prefix,
+# as an administrator installs it. Sets program (that folder, as a Unix
+# path), out and err (the files tilvar_cmd writes) and infobases (the key
+# of the running account's list).
+cmd_install() {
+  program=$(unix_path 'C:\Program Files\Tilvar')
+  mkdir -p "$program"
+  cp "$TILVAR_WINDOWS_BIN/TilvarCmd.exe" "$program/"
+  out=$TILVAR_WORK/out
+  err=$TILVAR_WORK/err
+  infobases='HKCU\Software\1C\1Cv7\7.7'
+}
+
+# tilvar_cmd ARGS...: TilvarCmd with stdout and stderr in files; its exit
+# code in CODE.
+tilvar_cmd() {
+  wine "$program/TilvarCmd.exe" "$@" >"$out" 2>"$err"
+  CODE=$?
+}
