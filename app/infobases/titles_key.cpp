@@ -5,7 +5,6 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/parallel_runs.h"
 #include "platform/registry_read.h"
 #include "platform/text.h"
 
@@ -24,64 +23,87 @@ std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::str
     return root.key(kInfobaseKeyPrefix + title);
 }
 
-TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root, unsigned threads) {
-    TitlesRead read;
+TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,
+                              const std::optional<AccountRoot>& root, unsigned threads) {
+    TitleTableRead read;
     if (!root) return read;
     auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
     if (!key) return read;
     if (threads == 0) threads = platform::readerThreads(key->valueCount(), std::thread::hardware_concurrency());
-    std::vector<platform::StringValue> values = platform::readStringValues(*key, threads);
-    key.reset();
-    std::vector<std::uint32_t> strings;  // positions in `values` of the string values, in the key's order
-    strings.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i].data)
-            strings.push_back(static_cast<std::uint32_t>(i));
-        else
-            read.errors.push_back(std::move(values[i].error));
-    }
 
-    // A sort key is a call into the system for each title: shared out too,
-    // each run's keys end to end in one buffer of its own, so that a list of
-    // 100,000 holds no key apart and sorts positions rather than texts.
-    struct Keys {
-        std::string bytes;
-        std::vector<std::size_t> ends;  // where each key of the run ends in `bytes`
+    // Each run keeps what its thread read, texts and sort keys end to end in
+    // buffers of its own: a sort key is a call into the system for each
+    // title, so it is made on the reading thread too. The list is sorted as
+    // positions, and only then laid out in its order.
+    struct Run {
+        InfobaseTable entries;
+        platform::TextTable sortKeys;
+        std::vector<std::string> errors;
     };
-    const unsigned runs = static_cast<unsigned>(std::clamp<std::size_t>(strings.size(), 1, std::max(threads, 1u)));
-    std::vector<Keys> keys(runs);
-    std::vector<std::size_t> runStarts(runs + 1, strings.size());
-    platform::forEachRun(strings.size(), runs, [&](unsigned run, std::size_t first, std::size_t end) {
-        runStarts[run] = first;
-        Keys& own = keys[run];
-        own.ends.reserve(end - first);
-        own.bytes.reserve((end - first) * 64);
-        for (std::size_t i = first; i < end; ++i) {
-            own.bytes += rules.sortKey(*values[strings[i]].data);
-            own.ends.push_back(own.bytes.size());
-        }
-    });
-    std::vector<std::string_view> sortKeys(strings.size());
-    for (unsigned run = 0; run < runs; ++run) {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < keys[run].ends.size(); ++i) {
-            const std::size_t to = keys[run].ends[i];
-            sortKeys[runStarts[run] + i] = std::string_view(keys[run].bytes).substr(from, to - from);
-            from = to;
+    std::vector<Run> runs(std::max(threads, 1u));
+    // Each run's share of the key, known ahead when it is shared out.
+    if (threads > 1) {
+        const std::size_t share = key->valueCount() / threads + 1;
+        for (Run& run : runs) {
+            run.entries.titles.reserve(share, 0);
+            run.entries.paths.reserve(share, 0);
+            run.sortKeys.reserve(share, 0);
         }
     }
+    const unsigned used = platform::readStringValueChunks(
+        *key, threads, [&](unsigned number, std::vector<platform::StringValue>& chunk) {
+            Run& run = runs[number];
+            for (platform::StringValue& value : chunk) {
+                if (!value.data) {
+                    run.errors.push_back(std::move(value.error));
+                    continue;
+                }
+                run.entries.titles.push_back(*value.data);
+                run.entries.paths.push_back(value.name);
+                run.sortKeys.push_back(rules.sortKey(*value.data));
+            }
+        });
+    key.reset();
+    runs.resize(used);
 
-    std::vector<std::uint32_t> order(strings.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    // Equal titles keep the registry's order.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
-    read.entries.reserve(order.size());
-    for (const std::uint32_t i : order) {
-        platform::StringValue& value = values[strings[i]];
-        read.entries.push_back({std::move(*value.data), std::move(value.name)});
+    struct Position {
+        std::uint32_t run, row;
+    };
+    std::size_t total = 0, titleBytes = 0, pathBytes = 0;
+    for (Run& run : runs) {
+        total += run.entries.titles.size();
+        titleBytes += run.entries.titles.bytes();
+        pathBytes += run.entries.paths.bytes();
+        for (std::string& error : run.errors) read.errors.push_back(std::move(error));
     }
+    std::vector<Position> order;
+    order.reserve(total);
+    for (std::uint32_t r = 0; r < runs.size(); ++r)
+        for (std::uint32_t row = 0; row < runs[r].entries.titles.size(); ++row) order.push_back({r, row});
+    // Equal titles keep the registry's order.
+    std::stable_sort(order.begin(), order.end(), [&](const Position& a, const Position& b) {
+        return runs[a.run].sortKeys[a.row] < runs[b.run].sortKeys[b.row];
+    });
+    for (Run& run : runs) run.sortKeys = {};
+
+    read.entries.titles.reserve(total, titleBytes);
+    read.entries.paths.reserve(total, pathBytes);
+    for (const Position& at : order) {
+        const InfobaseTable& from = runs[at.run].entries;
+        read.entries.titles.push_back(from.titles[at.row]);
+        read.entries.paths.push_back(from.paths[at.row]);
+    }
+    return read;
+}
+
+TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
+                      const std::optional<AccountRoot>& root, unsigned threads) {
+    TitleTableRead table = readTitleTable(registry, rules, root, threads);
+    TitlesRead read;
+    read.errors = std::move(table.errors);
+    read.entries.reserve(table.entries.titles.size());
+    for (std::size_t i = 0; i < table.entries.titles.size(); ++i)
+        read.entries.push_back({std::string(table.entries.titles[i]), std::string(table.entries.paths[i])});
     return read;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/system_error.h"
 
 namespace platform::win32 {
@@ -37,10 +38,12 @@ private:
 class Win32JournalFiles final : public JournalFiles {
 public:
     std::string localDataFolder() override {
-        // The shell's older call: it needs no COM allocator, so the program
-        // does not load ole32 at its start for it.
+        // The shell's older call: it needs no COM allocator. The shell's
+        // library is loaded only when a record is first kept, not at start.
+        static const auto folderPath =
+            systemFunction<decltype(SHGetFolderPathW)>(L"shell32.dll", "SHGetFolderPathW");
         wchar_t folder[MAX_PATH] = {};
-        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+        if (FAILED(folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
         return narrow(folder);
     }
 

@@ -32,7 +32,7 @@ TEST(MainWindow, StartsOnTheRunningAccountWithItsSortedList) {
     EXPECT_EQ(w.caption, "Tilvar");
     EXPECT_EQ(w.accountSelector.current(), 1);
     EXPECT_EQ(m.rows(), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(w.shownList().paths(), (std::vector<std::string>{"C:\\A\\", "D:\\B\\", "E:\\C\\"}));
+    EXPECT_EQ(w.shownList().paths().strings(), (std::vector<std::string>{"C:\\A\\", "D:\\B\\", "E:\\C\\"}));
     EXPECT_EQ(w.infobaseList.current(), 0);
     EXPECT_EQ(w.pathLine.text(), "C:\\A\\");
     EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 3 , помечено: 0");

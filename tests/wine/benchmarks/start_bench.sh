@@ -10,6 +10,9 @@
 #   bash tests/wine/benchmarks/start_bench.sh [RUNS]
 #
 # TILVAR_WINDOWS_BIN=build/windows-x86/bin measures the i686 programs.
+# TILVAR_BASELINE_BIN=DIR adds the Tilvar.exe of another build (DIR holding
+# it, say a copy of main's bin) as one more side, timed and measured the same
+# way in the same runs, so that a change is held against what it changes.
 source "$(dirname "$0")/../lib.sh"
 
 runs=${1:-7}
@@ -20,6 +23,8 @@ done
 tilvar=$(windows_path "$bin/Tilvar.exe")
 tilvar_cmd=$(windows_path "$bin/TilvarCmd.exe")
 bare=$(windows_path "$bin/tilvar_bare_window.exe")
+baseline=${TILVAR_BASELINE_BIN:+$(windows_path "$TILVAR_BASELINE_BIN/Tilvar.exe")}
+[[ -z ${TILVAR_BASELINE_BIN:-} || -f $TILVAR_BASELINE_BIN/Tilvar.exe ]] || die "$TILVAR_BASELINE_BIN/Tilvar.exe is missing"
 timer() { wine "$bin/tilvar_start_timer.exe" "$@"; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 note "load average at the start: $(load)"
@@ -53,10 +58,12 @@ list_file=$(windows_path "$TILVAR_WORK/list.csv")
 side() { # SIDE N
   local n=$2 ms kib
   case $1 in
-    tilvar)
-      read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
-        die "Tilvar did not show $n infobases"
-      record "memory-$n" "$kib" ;;
+    tilvar | baseline)
+      local program=$tilvar
+      [[ $1 == tilvar ]] || program=$baseline
+      read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$program\"") ||
+        die "$program did not show $n infobases"
+      record "memory-$1-$n" "$kib" ;;
     regedit)
       # Its value list holds a row for the unnamed value too.
       read -r ms kib < <(timer rows 'Редактор реестра' $((n + 1)) regedit.exe) ||
@@ -76,12 +83,13 @@ side() { # SIDE N
 # first after the switch from another prefix (whose wine server may still
 # be saving its registry).
 sides=(tilvar regedit bare list reg)
+[[ -z $baseline ]] || sides+=(baseline)
 for ((run = 1; run <= runs; run++)); do
   for n in "${sizes[@]}"; do
     export WINEPREFIX=${prefix[$n]}
     for ((i = 0; i < ${#sides[@]}; i++)); do
       s=${sides[(i + run) % ${#sides[@]}]}
-      ((n > 0)) || [[ $s == tilvar || $s == bare ]] || continue
+      ((n > 0)) || [[ $s == tilvar || $s == baseline || $s == bare ]] || continue
       side "$s" "$n"
     done
   done
@@ -110,7 +118,16 @@ for n in "${sizes[@]:1}"; do
   row "TilvarCmd list, $n values" "$(median "list-$n")" "$(median "reg-$n")" "reg export" s
 done
 row "start to the status line, empty list" "$(median tilvar-0)" "$(median bare-0)" "bare window" s
-row "peak working set, 100000 values" "$(median memory-100000)" "$(median memory-0)" "empty list" MiB
+row "peak working set, 100000 values" "$(median memory-tilvar-100000)" "$(median memory-tilvar-0)" "empty list" MiB
+if [[ -n $baseline ]]; then
+  for n in "${sizes[@]}"; do
+    row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "baseline-$n")" "baseline" s
+  done
+  for n in 0 100000; do
+    row "peak working set, $n values" "$(median "memory-tilvar-$n")" "$(median "memory-baseline-$n")" "baseline" MiB
+  done
+  row "baseline's peak working set, 100000 values" "$(median memory-baseline-100000)" "$(median memory-baseline-0)" "empty list" MiB
+fi
 echo
 echo "Spread (ms, min–max) of the Tilvar side: $(for n in "${sizes[@]:1}"; do printf '%s: %s  ' "$n" "$(spread "tilvar-$n")"; done)"
 echo "| Tilvar.exe | $(stat -c %s "$bin/Tilvar.exe") bytes | | |"
