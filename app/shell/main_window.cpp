@@ -59,6 +59,7 @@ MainWindow::MainWindow(Services& services)
       pathPanel(*this, nullptr, kPathPanel, ui::PanelStyle{false, false}, true),
       pathLine(*this, &pathPanel, {0, 0, kPathPanel.width, kPathPanel.height}, {}, ui::LabelStyle{.verticalCenter = true}),
       statusLine(*this, kStatusLine),
+      updaterStart(*this, 1),
       entryPanel(*this, {8, 48, 340, 154}, services.dialogs, services.files),
       reportPanel(*this, kReportPanel, services.clipboard),
       usersPanel(*this, {48, 40, 256, 172}, services.dialogs),
@@ -97,6 +98,13 @@ MainWindow::MainWindow(Services& services)
     usersPanel.connect = [this](int account) { connectAccount(std::string(accountSelector.rowText(account)), false); };
 
     onShow = [this] { shown(); };
+    updaterStart.onTick = [this] {
+        updaterStart.stop();
+        dispatch([this] {
+            startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
+                         services_.toolkit.windowHandle(*this), settings_.updateAddress);
+        });
+    };
     onResize = [this](int width, int height) { layOut(width, height); };
     onClick = [this] { hideOverlays(); };
     onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };
@@ -203,8 +211,8 @@ void MainWindow::shown() {
     // Kept at the end only when the user moved the window from here.
     shownPlace_ = placement();
     infobaseList.setFocus();
-    startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
-                 services_.toolkit.windowHandle(*this), settings_.updateAddress);
+    // Starting a process holds the window a while: the user sees it first.
+    updaterStart.start();
     // The first list was read before there was a window to own the box.
     tellUnreadValues();
 }
