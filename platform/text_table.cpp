@@ -21,6 +21,12 @@ void TextTable::reserve(std::size_t texts, std::size_t bytes) {
     bytes_.reserve(bytes);
 }
 
+void TextTable::reserveLike(std::size_t texts) {
+    if (empty() || texts <= size()) return;
+    const std::size_t average = bytes_.size() / size() + 1;
+    reserve(texts, texts * average + texts * average / 4);
+}
+
 void TextTable::push_back(std::string_view text) {
     // Offsets of 32 bits: a list is far below 4 GiB of text.
     if (bytes_.size() + text.size() > UINT32_MAX) throw std::length_error("TextTable holds at most 4 GiB");

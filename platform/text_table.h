@@ -25,6 +25,10 @@ public:
     std::size_t bytes() const { return bytes_.size(); }
 
     void reserve(std::size_t texts, std::size_t bytes);
+    // Room for `texts` texts in all, their length guessed from those held
+    // so far with a margin, so that a table filled by parts does not keep
+    // the slack of a buffer doubled at its last growth.
+    void reserveLike(std::size_t texts);
     void push_back(std::string_view text);
     void clear();
     // Gives back what reserve() or growth left unused.

@@ -41,18 +41,13 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
         std::vector<std::string> errors;
     };
     std::vector<Run> runs(std::max(threads, 1u));
-    // Each run's share of the key, known ahead when it is shared out.
-    if (threads > 1) {
-        const std::size_t share = key->valueCount() / threads + 1;
-        for (Run& run : runs) {
-            run.entries.titles.reserve(share, 0);
-            run.entries.paths.reserve(share, 0);
-            run.sortKeys.reserve(share, 0);
-        }
-    }
+    // Each run's share of the key is known ahead when it is shared out; its
+    // first chunk tells how long its texts are likely to be.
+    const std::size_t share = threads > 1 ? key->valueCount() / threads + 1 : 0;
     const unsigned used = platform::readStringValueChunks(
         *key, threads, [&](unsigned number, std::vector<platform::StringValue>& chunk) {
             Run& run = runs[number];
+            const bool first = run.entries.titles.empty() && run.errors.empty();
             for (platform::StringValue& value : chunk) {
                 if (!value.data) {
                     run.errors.push_back(std::move(value.error));
@@ -62,6 +57,9 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
                 run.entries.paths.push_back(value.name);
                 run.sortKeys.push_back(rules.sortKey(*value.data));
             }
+            if (first)
+                for (platform::TextTable* table : {&run.entries.titles, &run.entries.paths, &run.sortKeys})
+                    table->reserveLike(share);
         });
     key.reset();
     runs.resize(used);
