@@ -80,6 +80,12 @@ std::u32string decodeUtf8(std::string_view utf8) {
     return out;
 }
 
+std::size_t utf8Length(std::string_view utf8) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++length) decodeNext(utf8, i);
+    return length;
+}
+
 std::string encodeUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
