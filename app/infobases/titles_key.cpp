@@ -31,13 +31,10 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
     if (!key) return read;
     if (threads == 0) threads = platform::readerThreads(key->valueCount(), std::thread::hardware_concurrency());
 
-    // Each run keeps what its thread read, texts and sort keys end to end in
-    // buffers of its own: a sort key is a call into the system for each
-    // title, so it is made on the reading thread too. The list is sorted as
-    // positions, and only then laid out in its order.
+    // Each run keeps what its thread read, its texts end to end in buffers
+    // of its own.
     struct Run {
         InfobaseTable entries;
-        platform::TextTable sortKeys;
         std::vector<std::string> errors;
     };
     std::vector<Run> runs(std::max(threads, 1u));
@@ -55,11 +52,9 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
                 }
                 run.entries.titles.push_back(*value.data);
                 run.entries.paths.push_back(value.name);
-                run.sortKeys.push_back(rules.sortKey(*value.data));
             }
             if (first)
-                for (platform::TextTable* table : {&run.entries.titles, &run.entries.paths, &run.sortKeys})
-                    table->reserveLike(share);
+                for (platform::TextTable* table : {&run.entries.titles, &run.entries.paths}) table->reserveLike(share);
         });
     key.reset();
     runs.resize(used);
@@ -74,19 +69,32 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
         pathBytes += run.entries.paths.bytes();
         for (std::string& error : run.errors) read.errors.push_back(std::move(error));
     }
+    // A sort key is a call into the system for each title, made on this
+    // thread alone: under Wine eight threads made 100,000 of them five times
+    // slower than one (1.2 s against 0.2). The keys lie end to end in one
+    // table, so that the list sorts positions rather than texts.
+    // The first keys tell how long the rest are likely to be.
+    constexpr std::size_t kSampleKeys = 512;
+    platform::TextTable sortKeys;
     std::vector<Position> order;
     order.reserve(total);
     for (std::uint32_t r = 0; r < runs.size(); ++r)
-        for (std::uint32_t row = 0; row < runs[r].entries.titles.size(); ++row) order.push_back({r, row});
+        for (std::uint32_t row = 0; row < runs[r].entries.titles.size(); ++row) {
+            sortKeys.push_back(rules.sortKey(runs[r].entries.titles[row]));
+            if (sortKeys.size() == kSampleKeys) sortKeys.reserveLike(total);
+            order.push_back({r, row});
+        }
     // Equal titles keep the registry's order.
-    std::stable_sort(order.begin(), order.end(), [&](const Position& a, const Position& b) {
-        return runs[a.run].sortKeys[a.row] < runs[b.run].sortKeys[b.row];
-    });
-    for (Run& run : runs) run.sortKeys = {};
+    std::vector<std::uint32_t> sorted(total);
+    for (std::uint32_t i = 0; i < total; ++i) sorted[i] = i;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
+    sortKeys = {};
 
     read.entries.titles.reserve(total, titleBytes);
     read.entries.paths.reserve(total, pathBytes);
-    for (const Position& at : order) {
+    for (const std::uint32_t i : sorted) {
+        const Position& at = order[i];
         const InfobaseTable& from = runs[at.run].entries;
         read.entries.titles.push_back(from.titles[at.row]);
         read.entries.paths.push_back(from.paths[at.row]);
