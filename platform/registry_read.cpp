@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 #include "platform/parallel_runs.h"
 
@@ -16,6 +15,9 @@ constexpr std::size_t kValuesPerThread = 250;
 // Past this the registry, not the threads, sets the pace: under Wine 16
 // threads read no faster than 8.
 constexpr unsigned kMostThreads = 8;
+// Values read in one call when handed out in chunks: few enough to hold
+// little at a time, many enough that each call's own cost does not count.
+constexpr std::size_t kChunkValues = 512;
 
 }  // namespace
 
@@ -24,21 +26,35 @@ unsigned readerThreads(std::size_t values, unsigned processors) {
     return static_cast<unsigned>(std::clamp<std::size_t>(std::min<std::size_t>(byValues, processors), 1, kMostThreads));
 }
 
-std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads) {
-    if (threads <= 1) return key.stringValues();
-    const std::size_t count = key.valueCount();
-    threads = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, threads));
-    if (threads == 1) return key.stringValues();
-
-    std::vector<std::vector<StringValue>> runs(threads);
-    forEachRun(count, threads, [&](unsigned run, std::size_t first, std::size_t end) {
+unsigned readStringValueChunks(RegistryKey& key, unsigned threads, const StringValueChunk& take) {
+    const std::size_t count = threads > 1 ? key.valueCount() : 0;
+    const unsigned runs = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(threads, 1u)));
+    forEachRun(count, runs, [&](unsigned run, std::size_t first, std::size_t end) {
         // The last run goes on to the key's end, taking values added
         // meanwhile as one pass would.
-        const bool last = run + 1 == threads;
-        runs[run] = key.stringValuesAt(first, last ? std::numeric_limits<std::size_t>::max() : end - first);
+        const bool last = run + 1 == runs;
+        for (std::size_t at = first; last || at < end;) {
+            const std::size_t wanted = last ? kChunkValues : std::min(kChunkValues, end - at);
+            std::vector<StringValue> chunk = key.stringValuesAt(at, wanted);
+            const std::size_t got = chunk.size();
+            if (got > 0) take(run, chunk);
+            if (got < wanted) break;
+            at += got;
+        }
     });
+    return runs;
+}
+
+std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads) {
+    std::vector<std::vector<StringValue>> runs(std::max(threads, 1u));
+    const unsigned used = readStringValueChunks(key, threads, [&](unsigned run, std::vector<StringValue>& chunk) {
+        runs[run].insert(runs[run].end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
+    });
+    std::size_t total = 0;
+    for (unsigned run = 0; run < used; ++run) total += runs[run].size();
     std::vector<StringValue> values = std::move(runs[0]);
-    for (unsigned run = 1; run < threads; ++run) {
+    values.reserve(total);
+    for (unsigned run = 1; run < used; ++run) {
         values.insert(values.end(), std::make_move_iterator(runs[run].begin()), std::make_move_iterator(runs[run].end()));
         runs[run] = {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/registry.h"
@@ -16,5 +17,13 @@ unsigned readerThreads(std::size_t values, unsigned processors);
 // What key.stringValues() gives, read by up to `threads` threads that each
 // take one run of positions, merged back in the key's own order.
 std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads);
+
+// The same values handed to `take` a chunk of some hundreds at a time, on
+// the thread that read them, with the number of its run: the runs follow
+// one another in the key's order and each run's chunks come in order. A
+// large key is so never held whole as separate strings. Returns how many
+// runs there were.
+using StringValueChunk = std::function<void(unsigned run, std::vector<StringValue>& chunk)>;
+unsigned readStringValueChunks(RegistryKey& key, unsigned threads, const StringValueChunk& take);
 
 }  // namespace platform
