@@ -53,6 +53,14 @@ const MemoryRegistry::Value* MemoryRegistry::Key::value(const std::string& name)
     return found == byName.end() ? nullptr : &valueAt(values, found->second);
 }
 
+const MemoryRegistry::Key& MemoryRegistry::Key::closeGaps() const {
+    if (removed) {
+        std::erase_if(values, [](const Value& value) { return value.removed; });
+        removed = 0;
+    }
+    return *this;
+}
+
 // Reads go through the registry each time, so a key held open sees the
 // changes made through another handle, as a real key does. The registry
 // counts the keys open, as a hive with an open key cannot be unloaded.
@@ -90,7 +98,8 @@ public:
     }
 
     std::string readString(const std::string& name) override {
-        const MemoryRegistry::Value* value = key().value(name);
+        checkPresent();
+        const MemoryRegistry::Value* value = registry_.findWithGaps(hive_, path_)->value(name);
         if (!value) throw PlatformError("Значение \"" + name + "\" не найдено");
         if (!isString(value->type)) throw PlatformError("Неверный тип данных значения \"" + name + "\"");
         return value->data;
@@ -104,7 +113,8 @@ public:
     }
 
     std::optional<RawValue> readRaw(const std::string& name) override {
-        const MemoryRegistry::Value* value = key().value(name);
+        checkPresent();
+        const MemoryRegistry::Value* value = registry_.findWithGaps(hive_, path_)->value(name);
         if (!value) return std::nullopt;
         return RawValue{value->name, static_cast<std::uint32_t>(value->type), bytesOf(*value)};
     }
@@ -121,10 +131,17 @@ public:
     }
 
 protected:
+    // The key with no removed value left in it. A pass over the values in
+    // several runs asks for their count first, on one thread, so the runs
+    // find it so already.
     const MemoryRegistry::Key& key() const {
         const MemoryRegistry::Key* found = registry_.find(hive_, path_);
         if (!found) throw PlatformError("Раздел \"" + path_ + "\" удален");
         return *found;
+    }
+    // Throws when the key was removed; a change does not close the gaps.
+    void checkPresent() const {
+        if (!registry_.findWithGaps(hive_, path_)) throw PlatformError("Раздел \"" + path_ + "\" удален");
     }
 
     MemoryRegistry& registry_;
@@ -144,19 +161,19 @@ public:
     using MemoryKeyOf::MemoryKeyOf;
 
     void writeString(const std::string& name, const std::string& data) override {
-        key();
+        checkPresent();
         registry_.change(path_, name);
         registry_.setValue(hive_, path_, name, data);
     }
 
     bool removeValue(const std::string& name) override {
-        key();
+        checkPresent();
         registry_.change(path_, name);
         return registry_.removeValue(hive_, path_, name);
     }
 
     void writeRaw(const RawValue& value) override {
-        key();
+        checkPresent();
         registry_.change(path_, value.name);
         const auto type = static_cast<MemoryRegistry::Type>(value.type);
         registry_.setValue(hive_, path_, value.name, isString(type) ? textOf(value.bytes) : value.bytes, type);
@@ -197,8 +214,13 @@ void MemoryRegistry::removeKey(Hive hive, const std::string& path) {
 
 void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::string& name,
                               const std::string& data, Type type) {
-    createKey(hive, path);
-    Key& key = keys_[fold(hive, path)];
+    const std::string folded = fold(hive, path);
+    auto found = keys_.find(folded);
+    if (found == keys_.end()) {
+        createKey(hive, path);
+        found = keys_.find(folded);
+    }
+    Key& key = found->second;
     const auto [slot, added] = key.byName.emplace(FoldingTextRules::fold(name), nextOrder_);
     if (added) {
         key.values.push_back({name, type, data, nextOrder_++});
@@ -213,10 +235,11 @@ bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::
     const auto it = keys_.find(fold(hive, path));
     if (it == keys_.end()) return false;
     Key& key = it->second;
-    const Value* value = key.value(name);
-    if (!value) return false;
-    key.values.erase(key.values.begin() + (value - key.values.data()));
-    key.byName.erase(FoldingTextRules::fold(name));
+    const auto found = key.byName.find(FoldingTextRules::fold(name));
+    if (found == key.byName.end()) return false;
+    valueAt(key.values, found->second).removed = true;
+    ++key.removed;
+    key.byName.erase(found);
     return true;
 }
 
@@ -225,7 +248,7 @@ MemoryRegistry::Tree MemoryRegistry::tree(Hive hive, const std::string& path) co
     if (const Key* top = find(hive, path)) found[""] = *top;
     const std::string below = foldedBelow(hive, path);
     for (auto it = keys_.lower_bound(below); it != keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-        if (it->first.size() > below.size()) found[it->first.substr(below.size())] = it->second;
+        if (it->first.size() > below.size()) found[it->first.substr(below.size())] = it->second.closeGaps();
     return found;
 }
 
@@ -252,9 +275,14 @@ void MemoryRegistry::change(const std::string& path, const std::string& name) {
     ++changes_;
 }
 
-const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& path) const {
+const MemoryRegistry::Key* MemoryRegistry::findWithGaps(Hive hive, const std::string& path) const {
     const auto it = keys_.find(fold(hive, path));
     return it == keys_.end() ? nullptr : &it->second;
+}
+
+const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& path) const {
+    const Key* key = findWithGaps(hive, path);
+    return key ? &key->closeGaps() : nullptr;
 }
 
 void MemoryRegistry::denyKey(Hive hive, const std::string& path, const std::string& error) {
@@ -265,14 +293,13 @@ std::unique_ptr<RegistryKey> MemoryRegistry::openForRead(Hive hive, const std::s
     ++opens_;
     if (const auto denied = denied_.find(fold(hive, path)); denied != denied_.end())
         throw PlatformError(denied->second);
-    const Key* key = find(hive, path);
-    if (!key) return nullptr;
+    if (!findWithGaps(hive, path)) return nullptr;
     return std::make_unique<MemoryKey>(*this, hive, path);
 }
 
 std::unique_ptr<WritableKey> MemoryRegistry::openForWrite(Hive hive, const std::string& path) {
     ++opens_;
-    if (!find(hive, path)) {
+    if (!findWithGaps(hive, path)) {
         change(path, {});
         createKey(hive, path);
     }
@@ -280,7 +307,7 @@ std::unique_ptr<WritableKey> MemoryRegistry::openForWrite(Hive hive, const std::
 }
 
 bool MemoryRegistry::removeTree(Hive hive, const std::string& path) {
-    if (!find(hive, path)) return false;
+    if (!findWithGaps(hive, path)) return false;
     change(path, {});
     removeKey(hive, path);
     return true;

@@ -13,7 +13,8 @@ namespace platform::headless {
 
 // An in-memory registry: key paths and value names without regard to
 // letter case, values kept in the order they were first written. Removing
-// a key tree or a value costs what it removes, not what the registry holds.
+// a key tree or a value costs what it removes, not what the registry or
+// the key holds.
 class MemoryRegistry : public Registry {
 public:
     // Any other number is a type too, as in the registry.
@@ -30,12 +31,19 @@ public:
         Type type = Type::String;
         std::string data;  // the text of a string, the bytes of any other type
         std::uint64_t order = 0;  // increases in the order values were first written
+        bool removed = false;     // gone, its place not yet closed
     };
     struct Key {
         std::string name;  // as first created
-        std::vector<Value> values;
+        // A removed value keeps its place until the key is next read as a
+        // whole, so removing values one after another does not move the
+        // rest each time. Every key the registry hands out has none.
+        mutable std::vector<Value> values;
+        mutable std::size_t removed = 0;  // values marked removed
         std::map<std::string, std::uint64_t> byName;  // folded name -> the value's order
         const Value* value(const std::string& name) const;
+        // Closes the places of removed values.
+        const Key& closeGaps() const;
     };
 
     MemoryRegistry() = default;
@@ -81,6 +89,8 @@ private:
     template <typename Base>
     friend class MemoryKeyOf;
     std::string fold(Hive hive, const std::string& path) const;
+    // As find, leaving the places of removed values as they are.
+    const Key* findWithGaps(Hive hive, const std::string& path) const;
     void change(const std::string& path, const std::string& name);
     // The folded paths of the keys below the path (and of the key itself)
     // begin with this; they lie together in the maps.
