@@ -107,6 +107,7 @@ struct Action {
     const char* name;
     bool filled;  // runs on accounts that hold the entries already
     std::function<void(Machine&, Size, const std::string& list)> run;
+    std::function<void(Machine&, Size)> prepare = {};  // untimed, before the run
 };
 
 double medianMs(Size size, const Action& action, const std::string& list, int runs) {
@@ -114,6 +115,7 @@ double medianMs(Size size, const Action& action, const std::string& list, int ru
     for (int r = 0; r < runs; ++r) {
         auto machine = std::make_unique<Machine>(size, action.filled);
         if (!action.filled) machine->fileStore.files["C:\\all.ib"] = list;
+        if (action.prepare) action.prepare(*machine, size);
         const auto start = std::chrono::steady_clock::now();
         action.run(*machine, size, list);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -149,13 +151,13 @@ int main(int argc, char** argv) {
         {"save", true, [](Machine& m, Size, const std::string&) { m.run({"save", "C:\\out.ib", "/users:" + m.users}); }},
         {"restore", false,
          [](Machine& m, Size, const std::string&) { m.run({"restore", "C:\\all.ib", "/users:" + m.users}); }},
-        // Into accounts that have none of the entries: the first account's
-        // list goes to every other one.
-        {"transfer", false,
-         [](Machine& m, Size size, const std::string&) {
+        // Into accounts that have none of the entries: the running account's
+        // list goes to every one of them, so that each size writes its
+        // accounts times its entries.
+        {"transfer", false, [](Machine& m, Size, const std::string&) { m.run({"transfer", "/from:admin", "/users:" + m.users}); },
+         [](Machine& m, Size size) {
              for (int e = 0; e < size.entries; ++e)
-                 m.registry.setValue(Hive::Users, sidOf(0) + "\\" + kTitlesKey, path(e), title(e, size.entries));
-             m.run({"transfer", "/from:" + accountName(0), "/users:" + m.users});
+                 m.registry.setValue(Hive::CurrentUser, kTitlesKey, path(e), title(e, size.entries));
          }},
         {"delete", true,
          [](Machine& m, Size size, const std::string&) {
