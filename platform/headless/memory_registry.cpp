@@ -123,10 +123,10 @@ public:
         key();
         const std::string below = registry_.foldedBelow(hive_, path_);
         std::vector<std::string> names;
-        for (auto it = registry_.keys_.lower_bound(below);
-             it != registry_.keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-            if (it->first.size() > below.size() && it->first.find('\\', below.size()) == std::string::npos)
-                names.push_back(it->second.name);
+        const auto& paths = registry_.paths_;
+        for (auto it = paths.lower_bound(below); it != paths.end() && it->compare(0, below.size(), below) == 0; ++it)
+            if (it->size() > below.size() && it->find('\\', below.size()) == std::string::npos)
+                names.push_back(registry_.keys_.at(*it).name);
         return names;
     }
 
@@ -196,20 +196,25 @@ void MemoryRegistry::createKey(Hive hive, const std::string& path) {
     std::size_t start = 0;
     for (std::size_t slash = path.find('\\');; slash = path.find('\\', slash + 1)) {
         const std::string above = path.substr(0, slash);
-        Key& key = keys_[fold(hive, above)];
-        if (key.name.empty()) key.name = above.substr(start);
+        const auto [key, added] = keys_.try_emplace(fold(hive, above));
+        if (added) {
+            paths_.insert(key->first);
+            key->second.name = above.substr(start);
+        }
         if (slash == std::string::npos) return;
         start = slash + 1;
     }
 }
 
 void MemoryRegistry::removeKey(Hive hive, const std::string& path) {
-    keys_.erase(fold(hive, path));
+    const std::string top = fold(hive, path);
+    keys_.erase(top);
+    paths_.erase(top);
     const std::string below = foldedBelow(hive, path);
-    auto last = keys_.lower_bound(below);
+    auto last = paths_.lower_bound(below);
     const auto first = last;
-    while (last != keys_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
-    keys_.erase(first, last);
+    for (; last != paths_.end() && last->compare(0, below.size(), below) == 0; ++last) keys_.erase(*last);
+    paths_.erase(first, last);
 }
 
 void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::string& name,
@@ -247,8 +252,8 @@ MemoryRegistry::Tree MemoryRegistry::tree(Hive hive, const std::string& path) co
     Tree found;
     if (const Key* top = find(hive, path)) found[""] = *top;
     const std::string below = foldedBelow(hive, path);
-    for (auto it = keys_.lower_bound(below); it != keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-        if (it->first.size() > below.size()) found[it->first.substr(below.size())] = it->second.closeGaps();
+    for (auto it = paths_.lower_bound(below); it != paths_.end() && it->compare(0, below.size(), below) == 0; ++it)
+        if (it->size() > below.size()) found[it->substr(below.size())] = keys_.at(*it).closeGaps();
     return found;
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry.h"
@@ -96,7 +97,11 @@ private:
     // begin with this; they lie together in the maps.
     std::string foldedBelow(Hive hive, const std::string& path) const;
 
-    std::map<std::string, Key> keys_;  // by folded "hive\path"
+    // By folded "hive\path": found without regard to how many keys there
+    // are, as a key is found below its parent in the registry; and the
+    // same paths in order, where the keys of a tree lie together.
+    std::unordered_map<std::string, Key> keys_;
+    std::set<std::string> paths_;
     std::map<std::string, std::string> denied_;  // the same, -> the failure's text
     std::multiset<std::string> openKeys_;        // the same, one entry per open key
     std::uint64_t nextOrder_ = 0;
