@@ -41,7 +41,7 @@ public:
         // rest each time. Every key the registry hands out has none.
         mutable std::vector<Value> values;
         mutable std::size_t removed = 0;  // values marked removed
-        std::map<std::string, std::uint64_t> byName;  // folded name -> the value's order
+        std::unordered_map<std::string, std::uint64_t> byName;  // folded name -> the value's order
         const Value* value(const std::string& name) const;
         // Closes the places of removed values.
         const Key& closeGaps() const;
