@@ -49,8 +49,8 @@ struct NullConsole : platform::Console {
     void write(Stream, std::string_view text) override { bytes += text.size(); }
 };
 
-// Asked by the list's folder probes from several threads at once: answers
-// without noting the question.
+// Answers without noting the question: a list of millions of entries
+// would keep every one.
 struct SharedFiles : MemoryFiles {
     bool folderExists(const std::string& path) override { return folders.count(path) != 0; }
 };
