@@ -16,5 +16,11 @@ unsigned readerThreads(std::size_t values, unsigned processors);
 // What key.stringValues() gives, read by up to `threads` threads that each
 // take one run of positions, merged back in the key's own order.
 std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads);
+// What key.rawValues() gives, read the same way.
+std::vector<RawValue> readRawValues(RegistryKey& key, unsigned threads);
+// What key.subkeyNames() gives, read the same way.
+std::vector<std::string> readSubkeyNames(RegistryKey& key, unsigned threads);
+// The value as stringValues() gives it.
+StringValue stringValueOf(const RawValue& value);
 
 }  // namespace platform

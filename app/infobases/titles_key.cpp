@@ -25,13 +25,20 @@ std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::str
 }
 
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root, unsigned threads) {
+                      const std::optional<AccountRoot>& root, unsigned threads, bool keepRaw) {
     TitlesRead read;
     if (!root) return read;
     auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
     if (!key) return read;
     if (threads == 0) threads = platform::readerThreads(key->valueCount(), std::thread::hardware_concurrency());
-    std::vector<platform::StringValue> values = platform::readStringValues(*key, threads);
+    std::vector<platform::StringValue> values;
+    if (keepRaw) {
+        read.raw = platform::readRawValues(*key, threads);
+        values.reserve(read.raw.size());
+        for (const auto& value : read.raw) values.push_back(platform::stringValueOf(value));
+    } else {
+        values = platform::readStringValues(*key, threads);
+    }
     key.reset();
     std::vector<std::uint32_t> strings;  // positions in `values` of the string values, in the key's order
     strings.reserve(values.size());

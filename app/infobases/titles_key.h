@@ -39,6 +39,9 @@ struct InfobaseEntry {
 struct TitlesRead {
     std::vector<InfobaseEntry> entries;  // sorted by title, letter case aside
     std::vector<std::string> errors;     // the platform's words for values that could not be read
+    // Every value as stored, in the key's order, when asked for (with the
+    // same pass over the key): what an undo journal needs to know of it.
+    std::vector<platform::RawValue> raw;
 };
 
 // The account's Titles key, sorted for display. A missing key (or a hive
@@ -49,6 +52,6 @@ struct TitlesRead {
 // A large key is read by several threads, as many as its size and the
 // machine's processors call for unless `threads` says how many.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root, unsigned threads = 0);
+                      const std::optional<AccountRoot>& root, unsigned threads = 0, bool keepRaw = false);
 
 }  // namespace tilvar

@@ -1,8 +1,11 @@
 #include "recording_registry.h"
 
 #include "app/undo/reg_file.h"
+#include "platform/registry_read.h"
+#include "platform/text.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace tilvar {
 
@@ -13,7 +16,62 @@ std::string parentOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+std::string lastNameOf(const std::string& path) { return path.substr(path.find_last_of('\\') + 1); }
+
+// Stands for any unit in a name's class.
+constexpr char16_t kAnyUnit = 0xFFFF;
+
+// Upper-case letters that a unit outside their own case pair upper-cases
+// to as well: I (dotless i), S (long s), K (Kelvin sign), and the Cyrillic
+// letters of the old round and tall forms.
+bool sharesUpperCase(char16_t upper) {
+    switch (upper) {
+        case u'I': case u'S': case u'K':
+        case u'\u0412': case u'\u0414': case u'\u041E': case u'\u0421': case u'\u0422': case u'\u042A':
+            return true;
+        default: return false;
+    }
+}
+
 }  // namespace
+
+std::string RecordingRegistry::nameClassOf(const std::string& name) {
+    // The registry compares names unit by unit, each upper-cased. ASCII
+    // signs and digits stand for themselves; basic Latin and Cyrillic
+    // letters for their upper case unless another unit shares it; every
+    // other unit for any.
+    std::string key;
+    for (char16_t unit : platform::toUtf16(name)) {
+        char16_t upper = kAnyUnit;
+        if (unit < 0x80)
+            upper = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
+        else if (unit >= 0x0400 && unit <= 0x045F)
+            upper = static_cast<char16_t>(unit >= 0x0450 ? unit - 0x50 : unit >= 0x0430 ? unit - 0x20 : unit);
+        if (sharesUpperCase(upper)) upper = kAnyUnit;
+        key.push_back(static_cast<char>(upper & 0xFF));
+        key.push_back(static_cast<char>(upper >> 8));
+    }
+    return key;
+}
+
+RecordingRegistry::Names::Names(const std::vector<std::string>& names) {
+    byClass_.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) byClass_.emplace(nameClassOf(names[i]), std::pair(names[i], i));
+}
+
+RecordingRegistry::Names::Match RecordingRegistry::Names::find(const std::string& name, std::size_t* position) const {
+    const auto [first, last] = byClass_.equal_range(nameClassOf(name));
+    if (first == last) return Match::Absent;
+    // The registry holds no two names it takes for one, so a name found as
+    // it stands is the one; another of its class may or may not be.
+    for (auto it = first; it != last; ++it)
+        if (it->second.first == name) {
+            if (position) *position = it->second.second;
+            return Match::Exact;
+        }
+    return Match::Unsure;
+}
+
 
 // The key opened for writing; each change is recorded before it is made.
 class RecordingRegistry::Key : public platform::WritableKey {
@@ -55,7 +113,16 @@ private:
 };
 
 RecordingRegistry::Id RecordingRegistry::idOf(platform::Hive hive, const std::string& path) const {
-    return platform::keyIdOf(hive, path, rules_);
+    // Most keys asked for lie beside each other: the id of the key above is
+    // kept, so a key's id costs the sort key of its own name alone.
+    const std::size_t slash = path.find_last_of('\\');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return platform::keyIdOf(hive, path, rules_);
+    const std::string parent = path.substr(0, slash);
+    auto known = parentIds_.find({hive, parent});
+    if (known == parentIds_.end()) known = parentIds_.emplace(std::pair(hive, parent), platform::keyIdOf(hive, parent, rules_)).first;
+    Id id = known->second;
+    id.second.push_back(rules_.sortKey(std::string_view(path).substr(slash + 1)));
+    return id;
 }
 
 bool RecordingRegistry::within(const Id& id, const Id& tree) {
@@ -74,24 +141,76 @@ bool RecordingRegistry::covered(const Id& id) const {
 
 bool RecordingRegistry::exists(platform::Hive hive, const std::string& path, const Id& id) {
     if (existing_.count(id)) return true;
-    if (!inner_.openForRead(hive, path)) return false;
-    existing_.insert(id);
-    return true;
+    const std::string parent = parentOf(path);
+    std::optional<bool> known;
+    if (!parent.empty()) known = knownChild(hive, parent, lastNameOf(path));
+    if (!known) known = inner_.openForRead(hive, path) != nullptr;
+    if (*known) existing_.insert(id);
+    return *known;
+}
+
+std::optional<bool> RecordingRegistry::knownChild(platform::Hive hive, const std::string& parent,
+                                                  const std::string& name) {
+    const Id parentId = idOf(hive, parent);
+    if (covered(parentId)) return std::nullopt;
+    Children& children = children_[parentId];
+    if (!children.listed) {
+        const unsigned processors = std::thread::hardware_concurrency();
+        if (++children.asks == 1) {
+            const auto key = inner_.openForRead(hive, parent);
+            if (!key) {
+                children_.erase(parentId);
+                return false;
+            }
+            const std::size_t count = key->subkeyCount();
+            children.listingCost = count / platform::readerThreads(count, processors);
+        }
+        // Listed once asking for each key below would have cost as much.
+        if (children.asks <= children.listingCost) return std::nullopt;
+        const auto key = inner_.openForRead(hive, parent);
+        if (!key) {
+            children_.erase(parentId);
+            return false;
+        }
+        const std::size_t count = key->subkeyCount();
+        children.listed.emplace(platform::readSubkeyNames(*key, platform::readerThreads(count, processors)));
+    }
+    switch (children.listed->find(name)) {
+        case Names::Match::Absent: return false;
+        case Names::Match::Exact: return true;
+        case Names::Match::Unsure: break;
+    }
+    return std::nullopt;
+}
+
+void RecordingRegistry::recordMade(platform::Hive hive, const std::string& path, const Id& id) {
+    if (covered(id) || exists(hive, path, id)) return;
+    std::string top = path;
+    for (std::string above = parentOf(path); !above.empty() && !exists(hive, above, idOf(hive, above));
+         above = parentOf(above))
+        top = above;
+    log_.record(regRemovedKeyBlock(regKeyName(hive, top)));
+    wholeKeys_[idOf(hive, top)] = std::nullopt;
 }
 
 std::unique_ptr<platform::WritableKey> RecordingRegistry::openForWrite(platform::Hive hive, const std::string& path) {
     Id id = idOf(hive, path);
-    if (!covered(id) && !exists(hive, path, id)) {
-        // The keys above that are missing are made with it: the topmost of
-        // them goes on undo, and everything below with it.
-        std::string top = path;
-        for (std::string above = parentOf(path); !above.empty() && !exists(hive, above, idOf(hive, above));
-             above = parentOf(above))
-            top = above;
-        log_.record(regRemovedKeyBlock(regKeyName(hive, top)));
-        wholeKeys_[idOf(hive, top)] = std::nullopt;
-    }
+    recordMade(hive, path, id);
     return std::make_unique<Key>(*this, hive, path, std::move(id), inner_.openForWrite(hive, path));
+}
+
+bool RecordingRegistry::makeKey(platform::Hive hive, const std::string& path) {
+    recordMade(hive, path, idOf(hive, path));
+    return inner_.makeKey(hive, path);
+}
+
+void RecordingRegistry::knowValues(platform::Hive hive, const std::string& path,
+                                   std::vector<platform::RawValue> values) {
+    std::vector<std::string> names;
+    names.reserve(values.size());
+    for (const auto& value : values) names.push_back(value.name);
+    Names index(names);
+    knownValues_.insert_or_assign(idOf(hive, path), KnownValues{std::move(values), std::move(index)});
 }
 
 bool RecordingRegistry::removeTree(platform::Hive hive, const std::string& path) {
@@ -113,7 +232,14 @@ void RecordingRegistry::recordValue(platform::Hive hive, const std::string& path
     auto& recorded = values_[id];
     const std::string folded = rules_.sortKey(name);
     if (recorded.count(folded)) return;
-    std::optional<platform::RawValue> old = key.readRaw(name);
+    std::optional<platform::RawValue> old;
+    const auto known = knownValues_.find(id);
+    std::size_t position = 0;
+    const auto match = known == knownValues_.end() ? Names::Match::Unsure : known->second.names.find(name, &position);
+    if (match == Names::Match::Exact)
+        old = known->second.values[position];
+    else if (match == Names::Match::Unsure)
+        old = key.readRaw(name);
     // Removing what is not there changes nothing.
     if (!old && removing) return;
     const std::string keyName = regKeyName(hive, path);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,10 @@ public:
 // again; so the blocks never contradict each other, and applied in any
 // order, also when the run stopped half-way, they give back the registry
 // as the run found it.
+// A place's state is asked of the registry just before its first change,
+// unless the run knows it already: the values of a key the run read
+// itself (knowValues), and the subkeys of a key below which many keys are
+// asked for, listed once when that costs less than asking for each.
 class RecordingRegistry : public platform::Registry {
 public:
     RecordingRegistry(platform::Registry& inner, const platform::TextRules& rules, InverseLog& log)
@@ -37,18 +42,52 @@ public:
         return inner_.openForRead(hive, path);
     }
     std::unique_ptr<platform::WritableKey> openForWrite(platform::Hive hive, const std::string& path) override;
+    bool makeKey(platform::Hive hive, const std::string& path) override;
     bool removeTree(platform::Hive hive, const std::string& path) override;
 
-    // What was recorded is forgotten: the next changes are recorded afresh
-    // (for another account's file).
+    // The key's values exactly as this run read them before changing
+    // anything there (a name they lack was absent): the old state of each
+    // value changed is taken from them instead of asked again.
+    void knowValues(platform::Hive hive, const std::string& path, std::vector<platform::RawValue> values);
+
+    // What was recorded or known is forgotten: the next changes are
+    // recorded afresh (for another account's file).
     void forget() {
         wholeKeys_.clear();
         values_.clear();
         existing_.clear();
+        knownValues_.clear();
+        children_.clear();
+        parentIds_.clear();
     }
+
+    // Names the registry takes for one fall in one class of these, so a
+    // name whose class none of a key's names has is not there; names of
+    // one class may still differ to the registry.
+    static std::string nameClassOf(const std::string& name);
 
 private:
     class Key;
+    // Names found in a key, by class: a name is absent, found as it stands,
+    // or to be asked of the registry (another name of its class is there).
+    class Names {
+    public:
+        explicit Names(const std::vector<std::string>& names);
+        enum class Match { Absent, Exact, Unsure };
+        Match find(const std::string& name, std::size_t* position = nullptr) const;
+
+    private:
+        std::unordered_multimap<std::string, std::pair<std::string, std::size_t>> byClass_;
+    };
+    struct KnownValues {
+        std::vector<platform::RawValue> values;
+        Names names;
+    };
+    struct Children {
+        std::optional<Names> listed;
+        std::size_t asks = 0;
+        std::size_t listingCost = 0;  // in round trips to the registry, about
+    };
     // The hive and the folded names of the path's keys; the keys of a tree
     // sort right after the tree's own.
     using Id = platform::KeyId;
@@ -58,6 +97,12 @@ private:
     // Recorded whole already: made by the run, or a tree recorded before its removal.
     bool covered(const Id& id) const;
     bool exists(platform::Hive hive, const std::string& path, const Id& id);
+    // Whether the key right below `parent` named `name` exists, as far as
+    // the parent's listing tells; none when the registry is to be asked.
+    std::optional<bool> knownChild(platform::Hive hive, const std::string& parent, const std::string& name);
+    // A key about to be made: unless covered or there, the topmost of the
+    // keys it makes goes on undo, and everything below with it.
+    void recordMade(platform::Hive hive, const std::string& path, const Id& id);
     // Records the value's old state unless it is covered already.
     void recordValue(platform::Hive hive, const std::string& path, const Id& id, platform::RegistryKey& key,
                      const std::string& name, bool removing);
@@ -70,6 +115,9 @@ private:
     std::map<Id, std::optional<platform::KeyTree>> wholeKeys_;  // none: the run made it
     std::map<Id, std::map<std::string, std::optional<platform::RawValue>>> values_;  // by folded name
     std::set<Id> existing_;  // keys seen to exist, so not looked for again
+    std::map<Id, KnownValues> knownValues_;
+    std::map<Id, Children> children_;  // by the parent's id
+    mutable std::map<std::pair<platform::Hive, std::string>, Id> parentIds_;  // by the parent's path as asked
 };
 
 }  // namespace tilvar

@@ -152,9 +152,13 @@ Action drawAction(int which, std::mt19937& random, Journaled& j) {
 const char* const kActionNames[] = {"restore", "transfer", "delete", "add", "edit"};
 
 // Runs the action through a journal; the record's folder, empty without one.
-std::string runJournaled(Journaled& m, const Action& action, std::string* error = nullptr, bool finish = true) {
+// With `knownTitles` the journal is handed the Titles key as read before
+// the run, as a run over accounts hands it; without, it asks the registry.
+std::string runJournaled(Journaled& m, const Action& action, std::string* error = nullptr, bool finish = true,
+                         bool knownTitles = true) {
     UndoJournal journal(m.records, m.registry, m.rules, "test", "Проверка");
     journal.beginAccount(kAccount, kRoot, "куст загружен");
+    if (knownTitles) journal.knowTitles(readTitles(m.registry, m.rules, kRoot, 1, true).raw);
     Report report;
     std::string failure;
     try {
@@ -172,6 +176,7 @@ std::string runJournaled(Journaled& m, const Action& action, std::string* error 
 
 TEST(UndoJournal, EveryActionThenUndoLeavesTheRegistryExactlyAsBefore) {
     int recorded = 0;
+    for (const bool knownTitles : {true, false})
     for (unsigned seed = 1; seed <= 40; ++seed)
         for (int which = 0; which < 5; ++which) {
             std::mt19937 random(seed * 7 + static_cast<unsigned>(which));
@@ -179,7 +184,7 @@ TEST(UndoJournal, EveryActionThenUndoLeavesTheRegistryExactlyAsBefore) {
             m.fill(random);
             const auto before = stateOf(m.registry);
             const Action action = drawAction(which, random, m);
-            const std::string folder = runJournaled(m, action);
+            const std::string folder = runJournaled(m, action, nullptr, true, knownTitles);
             if (folder.empty()) {
                 EXPECT_EQ(stateOf(m.registry), before) << "a run without a record changed something";
                 continue;
@@ -187,9 +192,10 @@ TEST(UndoJournal, EveryActionThenUndoLeavesTheRegistryExactlyAsBefore) {
             ++recorded;
             EXPECT_NE(stateOf(m.registry), before);
             m.undo(folder);
-            EXPECT_EQ(stateOf(m.registry), before) << kActionNames[which] << ", seed " << seed;
+            EXPECT_EQ(stateOf(m.registry), before)
+                << kActionNames[which] << ", seed " << seed << (knownTitles ? "" : ", titles asked");
         }
-    EXPECT_GT(recorded, 100);  // most draws change something
+    EXPECT_GT(recorded, 200);  // most draws change something
 }
 
 TEST(UndoJournal, ARunStoppedAtItsKthWriteIsUndoneExactlyByItsFinalAndItsUnfinishedRecord) {
