@@ -115,6 +115,7 @@ private:
 RecordingRegistry::Id RecordingRegistry::idOf(platform::Hive hive, const std::string& path) const {
     // Most keys asked for lie beside each other: the id of the key above is
     // kept, so a key's id costs the sort key of its own name alone.
+    if (const auto known = parentIds_.find({hive, path}); known != parentIds_.end()) return known->second;
     const std::size_t slash = path.find_last_of('\\');
     if (slash == std::string::npos || slash == 0 || slash + 1 == path.size()) return platform::keyIdOf(hive, path, rules_);
     const std::string parent = path.substr(0, slash);
@@ -131,11 +132,8 @@ bool RecordingRegistry::within(const Id& id, const Id& tree) {
 }
 
 bool RecordingRegistry::covered(const Id& id) const {
-    Id above{id.first, {}};
-    for (const auto& name : id.second) {
-        above.second.push_back(name);
-        if (wholeKeys_.count(above)) return true;
-    }
+    for (std::size_t names = 1; names <= id.second.size(); ++names)
+        if (wholeKeys_.count(IdPrefix{id, names})) return true;
     return false;
 }
 
@@ -190,7 +188,7 @@ void RecordingRegistry::recordMade(platform::Hive hive, const std::string& path,
          above = parentOf(above))
         top = above;
     log_.record(regRemovedKeyBlock(regKeyName(hive, top)));
-    wholeKeys_[idOf(hive, top)] = std::nullopt;
+    wholeKeys_[top == path ? id : idOf(hive, top)] = std::nullopt;
 }
 
 std::unique_ptr<platform::WritableKey> RecordingRegistry::openForWrite(platform::Hive hive, const std::string& path) {

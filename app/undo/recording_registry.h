@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -112,7 +113,23 @@ private:
     platform::Registry& inner_;
     const platform::TextRules& rules_;
     InverseLog& log_;
-    std::map<Id, std::optional<platform::KeyTree>> wholeKeys_;  // none: the run made it
+    // The first names of an id: the id of a key above, looked up in place.
+    struct IdPrefix {
+        const Id& id;
+        std::size_t names;
+    };
+    struct IdOrder {
+        using is_transparent = void;
+        bool operator()(const Id& a, const Id& b) const { return a < b; }
+        bool operator()(const Id& a, const IdPrefix& b) const { return less(a, b.id, a.second.size(), b.names); }
+        bool operator()(const IdPrefix& a, const Id& b) const { return less(a.id, b, a.names, b.second.size()); }
+        static bool less(const Id& a, const Id& b, std::size_t aNames, std::size_t bNames) {
+            if (a.first != b.first) return a.first < b.first;
+            return std::lexicographical_compare(a.second.begin(), a.second.begin() + static_cast<std::ptrdiff_t>(aNames),
+                                                b.second.begin(), b.second.begin() + static_cast<std::ptrdiff_t>(bNames));
+        }
+    };
+    std::map<Id, std::optional<platform::KeyTree>, IdOrder> wholeKeys_;  // none: the run made it
     std::map<Id, std::map<std::string, std::optional<platform::RawValue>>> values_;  // by folded name
     std::set<Id> existing_;  // keys seen to exist, so not looked for again
     std::map<Id, KnownValues> knownValues_;
