@@ -132,9 +132,19 @@ bool RecordingRegistry::within(const Id& id, const Id& tree) {
 }
 
 bool RecordingRegistry::covered(const Id& id) const {
-    for (std::size_t names = 1; names <= id.second.size(); ++names)
-        if (wholeKeys_.count(IdPrefix{id, names})) return true;
+    // Looked up only at the depths that hold a key recorded whole: most
+    // lie at one depth, the infobase keys'.
+    for (std::size_t names = 1; names <= id.second.size() && names < wholeKeysAt_.size(); ++names)
+        if (wholeKeysAt_[names] && wholeKeys_.count(IdPrefix{id, names})) return true;
     return false;
+}
+
+void RecordingRegistry::recordWhole(Id id, std::optional<platform::KeyTree> tree) {
+    const std::size_t depth = id.second.size();
+    if (wholeKeys_.insert_or_assign(std::move(id), std::move(tree)).second) {
+        if (wholeKeysAt_.size() <= depth) wholeKeysAt_.resize(depth + 1);
+        ++wholeKeysAt_[depth];
+    }
 }
 
 bool RecordingRegistry::exists(platform::Hive hive, const std::string& path, const Id& id) {
@@ -188,7 +198,7 @@ void RecordingRegistry::recordMade(platform::Hive hive, const std::string& path,
          above = parentOf(above))
         top = above;
     log_.record(regRemovedKeyBlock(regKeyName(hive, top)));
-    wholeKeys_[top == path ? id : idOf(hive, top)] = std::nullopt;
+    recordWhole(top == path ? id : idOf(hive, top), std::nullopt);
 }
 
 std::unique_ptr<platform::WritableKey> RecordingRegistry::openForWrite(platform::Hive hive, const std::string& path) {
@@ -218,7 +228,7 @@ bool RecordingRegistry::removeTree(platform::Hive hive, const std::string& path)
         if (!tree) return inner_.removeTree(hive, path);
         restoreRecorded(id, *tree);
         log_.record(regTreeBlock(regKeyName(hive, path), *tree));
-        wholeKeys_[id] = std::move(tree);
+        recordWhole(id, std::move(tree));
     }
     for (auto it = existing_.lower_bound(id); it != existing_.end() && within(*it, id);) it = existing_.erase(it);
     return inner_.removeTree(hive, path);

@@ -55,6 +55,7 @@ public:
     // recorded afresh (for another account's file).
     void forget() {
         wholeKeys_.clear();
+        wholeKeysAt_.clear();
         values_.clear();
         existing_.clear();
         knownValues_.clear();
@@ -97,6 +98,7 @@ private:
     static bool within(const Id& id, const Id& tree);
     // Recorded whole already: made by the run, or a tree recorded before its removal.
     bool covered(const Id& id) const;
+    void recordWhole(Id id, std::optional<platform::KeyTree> tree);
     bool exists(platform::Hive hive, const std::string& path, const Id& id);
     // Whether the key right below `parent` named `name` exists, as far as
     // the parent's listing tells; none when the registry is to be asked.
@@ -130,6 +132,7 @@ private:
         }
     };
     std::map<Id, std::optional<platform::KeyTree>, IdOrder> wholeKeys_;  // none: the run made it
+    std::vector<std::size_t> wholeKeysAt_;  // how many of them have so many names
     std::map<Id, std::map<std::string, std::optional<platform::RawValue>>> values_;  // by folded name
     std::set<Id> existing_;  // keys seen to exist, so not looked for again
     std::map<Id, KnownValues> knownValues_;
