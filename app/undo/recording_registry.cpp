@@ -140,6 +140,8 @@ bool RecordingRegistry::covered(const Id& id) const {
 }
 
 void RecordingRegistry::recordWhole(Id id, std::optional<platform::KeyTree> tree) {
+    // The listed key last asked below may now lie in a tree recorded whole.
+    if (lastParent_.listed && within(lastParent_.id, id)) lastParent_ = {};
     const std::size_t depth = id.second.size();
     if (wholeKeys_.insert_or_assign(std::move(id), std::move(tree)).second) {
         if (wholeKeysAt_.size() <= depth) wholeKeysAt_.resize(depth + 1);
@@ -159,31 +161,37 @@ bool RecordingRegistry::exists(platform::Hive hive, const std::string& path, con
 
 std::optional<bool> RecordingRegistry::knownChild(platform::Hive hive, const std::string& parent,
                                                   const std::string& name) {
-    const Id parentId = idOf(hive, parent);
-    if (covered(parentId)) return std::nullopt;
-    Children& children = children_[parentId];
-    if (!children.listed) {
-        const unsigned processors = std::thread::hardware_concurrency();
-        if (++children.asks == 1) {
+    const bool last = lastParent_.listed && lastParent_.hive == hive && lastParent_.path == parent;
+    if (!last) {
+        const Id parentId = idOf(hive, parent);
+        if (covered(parentId)) return std::nullopt;
+        Children& children = children_[parentId];
+        if (!children.listed) {
+            const unsigned processors = std::thread::hardware_concurrency();
+            if (++children.asks == 1) {
+                const auto key = inner_.openForRead(hive, parent);
+                if (!key) {
+                    children_.erase(parentId);
+                    return false;
+                }
+                const std::size_t count = key->subkeyCount();
+                children.listingCost = count / platform::readerThreads(count, processors);
+            }
+            // Listed once asking for each key below would have cost as much.
+            if (children.asks <= children.listingCost) return std::nullopt;
             const auto key = inner_.openForRead(hive, parent);
             if (!key) {
                 children_.erase(parentId);
                 return false;
             }
             const std::size_t count = key->subkeyCount();
-            children.listingCost = count / platform::readerThreads(count, processors);
+            children.listed.emplace(platform::readSubkeyNames(*key, platform::readerThreads(count, processors)));
         }
-        // Listed once asking for each key below would have cost as much.
-        if (children.asks <= children.listingCost) return std::nullopt;
-        const auto key = inner_.openForRead(hive, parent);
-        if (!key) {
-            children_.erase(parentId);
-            return false;
-        }
-        const std::size_t count = key->subkeyCount();
-        children.listed.emplace(platform::readSubkeyNames(*key, platform::readerThreads(count, processors)));
+        // Listed, so it exists.
+        lastParent_ = {hive, parent, parentId, &*children.listed};
+        existing_.insert(parentId);
     }
-    switch (children.listed->find(name)) {
+    switch (lastParent_.listed->find(name)) {
         case Names::Match::Absent: return false;
         case Names::Match::Exact: return true;
         case Names::Match::Unsure: break;
@@ -194,9 +202,12 @@ std::optional<bool> RecordingRegistry::knownChild(platform::Hive hive, const std
 void RecordingRegistry::recordMade(platform::Hive hive, const std::string& path, const Id& id) {
     if (covered(id) || exists(hive, path, id)) return;
     std::string top = path;
-    for (std::string above = parentOf(path); !above.empty() && !exists(hive, above, idOf(hive, above));
-         above = parentOf(above))
+    for (std::string above = parentOf(path); !above.empty(); above = parentOf(above)) {
+        // The key above of the one asked for last is known to be there.
+        const bool listed = lastParent_.listed && lastParent_.hive == hive && lastParent_.path == above;
+        if (listed || exists(hive, above, idOf(hive, above))) break;
         top = above;
+    }
     log_.record(regRemovedKeyBlock(regKeyName(hive, top)));
     recordWhole(top == path ? id : idOf(hive, top), std::nullopt);
 }

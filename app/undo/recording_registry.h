@@ -61,6 +61,7 @@ public:
         knownValues_.clear();
         children_.clear();
         parentIds_.clear();
+        lastParent_ = {};
     }
 
     // Names the registry takes for one fall in one class of these, so a
@@ -137,6 +138,15 @@ private:
     std::set<Id> existing_;  // keys seen to exist, so not looked for again
     std::map<Id, KnownValues> knownValues_;
     std::map<Id, Children> children_;  // by the parent's id
+    // The listed key above the key asked for last, as the path named it:
+    // most keys asked for lie beside it.
+    struct LastParent {
+        platform::Hive hive = platform::Hive::CurrentUser;
+        std::string path;
+        Id id;
+        const Names* listed = nullptr;
+    };
+    LastParent lastParent_;
     mutable std::map<std::pair<platform::Hive, std::string>, Id> parentIds_;  // by the parent's path as asked
 };
 
