@@ -124,23 +124,31 @@ private:
     }
 
     int list() {
+        // Rows go straight into the report's table, each text copied once:
+        // a list of 100,000 entries is mostly its texts.
+        ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
+                          {}};
         std::vector<std::string> paths;
-        const AccountStep listAccount = [&](const AccountTarget& account, Report& rows) {
+        const AccountStep listAccount = [&](const AccountTarget& account, Report&) {
+            table.rows.reserve(table.rows.size() + account.entries.size());
+            paths.reserve(paths.size() + account.entries.size());
             for (const auto& entry : account.entries) {
-                rows.push_back({account.name, entry.title, entry.path});
+                // Not from a brace list, whose cells would be copied again.
+                std::vector<Cell>& row = table.rows.emplace_back();
+                row.reserve(table.columns.size());
+                row.push_back(Cell::of(account.name));
+                row.push_back(Cell::of(entry.title));
+                row.push_back(Cell::of(entry.path));
+                row.push_back(Cell::ofFlag({}));
                 paths.push_back(entry.path);
             }
         };
         runForAccounts(access_, context(), chosenAccounts(), listAccount, report_);
         const std::vector<std::optional<bool>> exists = probeFolders(system_.files, paths, kFolderTimeout);
-        ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
-                          {}};
-        for (std::size_t i = 0; i < report_.size(); ++i)
-            table.rows.push_back({Cell::of(report_[i].account), Cell::of(report_[i].title),
-                                  Cell::of(report_[i].path), Cell::ofFlag(exists[i])});
+        for (std::size_t i = 0; i < table.rows.size(); ++i) table.rows[i].back().flag = exists[i];
         system_.console.write(platform::Console::Stream::Output, formatReport(table, invocation_.format));
-        if (report_.empty()) messages_.tell(kNothingFound);
-        return exitCode();
+        if (table.rows.empty()) messages_.tell(kNothingFound);
+        return exitCode(table.rows.size(), table.rows.size());
     }
 
     int save() {
@@ -326,10 +334,11 @@ private:
 
     // Unreachable accounts first, then what was asked for and refused; "nothing
     // to do" only when everything asked for is there already.
-    int exitCode() const {
+    int exitCode() const { return exitCode(doneCount(report_), report_.size()); }
+    int exitCode(std::size_t done, std::size_t rows) const {
         if (!access_.unreachable().empty()) return kSomeUnreachable;
-        if (doneCount(report_) < report_.size()) return kRefused;
-        return report_.empty() ? kNothingMatched : kDone;
+        if (done < rows) return kRefused;
+        return rows == 0 ? kNothingMatched : kDone;
     }
 
     const Invocation& invocation_;

@@ -1,6 +1,8 @@
 #include "report_format.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/text.h"
 
@@ -10,29 +12,36 @@ namespace {
 
 constexpr const char* kLineEnd = "\r\n";
 
-std::size_t widthOf(const std::string& text) { return platform::decodeUtf8(text).size(); }
+// Each writer appends to one text: a report of 100,000 rows is mostly its
+// cells, which are copied once, into it.
 
-std::string tableText(const Cell& cell) {
+std::string_view tableText(const Cell& cell) {
     if (cell.kind == Cell::Kind::Text) return cell.text;
     return !cell.flag ? "нет ответа" : *cell.flag ? "да" : "нет";
 }
 
-std::string csvField(const Cell& cell) {
-    if (cell.kind == Cell::Kind::Flag) return !cell.flag ? "" : *cell.flag ? "true" : "false";
+void appendCsvField(std::string& out, const Cell& cell) {
+    if (cell.kind == Cell::Kind::Flag) {
+        out += !cell.flag ? "" : *cell.flag ? "true" : "false";
+        return;
+    }
     const std::string& text = cell.text;
     const bool quoted = text.find_first_of(",\"\r\n") != std::string::npos ||
                         (!text.empty() && (text.front() == ' ' || text.back() == ' '));
-    if (!quoted) return text;
-    std::string field = "\"";
-    for (char c : text) {
-        if (c == '"') field += '"';
-        field += c;
+    if (!quoted) {
+        out += text;
+        return;
     }
-    return field + "\"";
+    out += '"';
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
+void appendJsonString(std::string& out, const std::string& text) {
+    out += '"';
     for (unsigned char c : text) {
         switch (c) {
             case '"': out += "\\\""; break;
@@ -52,41 +61,57 @@ std::string jsonString(const std::string& text) {
                 }
         }
     }
-    return out + "\"";
+    out += '"';
 }
 
-std::string jsonValue(const Cell& cell) {
-    if (cell.kind == Cell::Kind::Text) return jsonString(cell.text);
-    return !cell.flag ? "null" : *cell.flag ? "true" : "false";
+void appendJsonValue(std::string& out, const Cell& cell) {
+    if (cell.kind == Cell::Kind::Text) return appendJsonString(out, cell.text);
+    out += !cell.flag ? "null" : *cell.flag ? "true" : "false";
+}
+
+// Room for the cells as they stand and a little more a cell, so that the
+// text grows once or not at all.
+std::size_t roughSize(const ReportTable& table, std::size_t perCell) {
+    std::size_t size = 0;
+    for (const auto& row : table.rows)
+        for (const auto& cell : row) size += cell.text.size() + perCell;
+    return size;
 }
 
 std::string asTable(const ReportTable& table) {
+    // Widths in characters, each cell measured once.
     std::vector<std::size_t> widths;
-    for (const auto& column : table.columns) widths.push_back(widthOf(column.caption));
+    for (const auto& column : table.columns) widths.push_back(platform::utf8Length(column.caption));
+    std::vector<std::size_t> cellWidths;
+    cellWidths.reserve(table.rows.size() * table.columns.size());
     for (const auto& row : table.rows)
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], widthOf(tableText(row[i])));
-    const auto line = [&](const std::vector<std::string>& texts) {
-        std::string out;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            out += texts[i];
-            // The last column is not padded: no blanks at the ends of lines.
-            if (i + 1 < texts.size()) out += std::string(widths[i] - widthOf(texts[i]) + 2, ' ');
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            cellWidths.push_back(platform::utf8Length(tableText(row[i])));
+            widths[i] = std::max(widths[i], cellWidths.back());
         }
-        return out + kLineEnd;
+    std::size_t lineWidth = 0;
+    for (const std::size_t width : widths) lineWidth += width + 2;
+    std::string out;
+    out.reserve(roughSize(table, 0) + (table.rows.size() + 1) * lineWidth);
+    const auto appendCell = [&](std::string_view text, std::size_t width, std::size_t column) {
+        out += text;
+        // The last column is not padded: no blanks at the ends of lines.
+        if (column + 1 < widths.size()) out.append(widths[column] - width + 2, ' ');
     };
-    std::vector<std::string> captions;
-    for (const auto& column : table.columns) captions.push_back(column.caption);
-    std::string out = line(captions);
+    for (std::size_t i = 0; i < table.columns.size(); ++i)
+        appendCell(table.columns[i].caption, platform::utf8Length(table.columns[i].caption), i);
+    out += kLineEnd;
+    std::size_t measured = 0;
     for (const auto& row : table.rows) {
-        std::vector<std::string> texts;
-        for (const auto& cell : row) texts.push_back(tableText(cell));
-        out += line(texts);
+        for (std::size_t i = 0; i < row.size(); ++i) appendCell(tableText(row[i]), cellWidths[measured++], i);
+        out += kLineEnd;
     }
     return out;
 }
 
 std::string asCsv(const ReportTable& table) {
     std::string out;
+    out.reserve(roughSize(table, 2));
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (i) out += ',';
         out += table.columns[i].key;
@@ -95,7 +120,7 @@ std::string asCsv(const ReportTable& table) {
     for (const auto& row : table.rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (i) out += ',';
-            out += csvField(row[i]);
+            appendCsvField(out, row[i]);
         }
         out += kLineEnd;
     }
@@ -104,17 +129,26 @@ std::string asCsv(const ReportTable& table) {
 
 std::string asJson(const ReportTable& table) {
     if (table.rows.empty()) return std::string("[]") + kLineEnd;
-    std::string out = std::string("[") + kLineEnd;
+    std::string out;
+    std::size_t keys = 0;
+    for (const auto& column : table.columns) keys += column.key.size() + 8;
+    out.reserve(roughSize(table, 4) + table.rows.size() * (keys + 8));
+    out += "[";
+    out += kLineEnd;
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
         out += "  {";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             if (i) out += ", ";
-            out += jsonString(table.columns[i].key) + ": " + jsonValue(table.rows[r][i]);
+            appendJsonString(out, table.columns[i].key);
+            out += ": ";
+            appendJsonValue(out, table.rows[r][i]);
         }
         out += r + 1 < table.rows.size() ? "}," : "}";
         out += kLineEnd;
     }
-    return out + "]" + kLineEnd;
+    out += "]";
+    out += kLineEnd;
+    return out;
 }
 
 }  // namespace

@@ -80,6 +80,12 @@ std::u32string decodeUtf8(std::string_view utf8) {
     return out;
 }
 
+std::size_t utf8Length(std::string_view utf8) {
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++length) decodeNext(utf8, i);
+    return length;
+}
+
 std::string encodeUtf8(std::u32string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -111,8 +117,20 @@ String utf16Of(std::string_view utf8) {
 // A surrogate without its pair becomes the replacement character.
 template <typename View>
 std::string utf8OfUtf16(View utf16) {
+    // Measured first, so that the text is allocated once: two or three
+    // bytes a character, as Cyrillic takes, would outgrow a guess.
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        const auto c = static_cast<char32_t>(utf16[i]);
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        // A pair takes four bytes, its two units three and one.
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
+            ++bytes;
+            ++i;
+        }
+    }
     std::string out;
-    out.reserve(utf16.size());
+    out.reserve(bytes);
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char32_t c = static_cast<char32_t>(utf16[i]);
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < utf16.size()) {

@@ -40,6 +40,8 @@ std::optional<std::string> fileBytes(const FileText& file);
 
 // Code points of a UTF-8 text, for per-character rules (lengths, folding).
 std::u32string decodeUtf8(std::string_view utf8);
+// How many code points decodeUtf8 gives, without decoding into a copy.
+std::size_t utf8Length(std::string_view utf8);
 std::string encodeUtf8(std::u32string_view text);
 
 }  // namespace platform

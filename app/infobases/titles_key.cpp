@@ -5,7 +5,6 @@
 #include <string_view>
 #include <thread>
 
-#include "platform/parallel_runs.h"
 #include "platform/registry_read.h"
 #include "platform/text.h"
 
@@ -49,35 +48,22 @@ TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& r
             read.errors.push_back(std::move(values[i].error));
     }
 
-    // A sort key is a call into the system for each title: shared out too,
-    // each run's keys end to end in one buffer of its own, so that a list of
-    // 100,000 holds no key apart and sorts positions rather than texts.
-    struct Keys {
-        std::string bytes;
-        std::vector<std::size_t> ends;  // where each key of the run ends in `bytes`
-    };
-    const unsigned runs = static_cast<unsigned>(std::clamp<std::size_t>(strings.size(), 1, std::max(threads, 1u)));
-    std::vector<Keys> keys(runs);
-    std::vector<std::size_t> runStarts(runs + 1, strings.size());
-    platform::forEachRun(strings.size(), runs, [&](unsigned run, std::size_t first, std::size_t end) {
-        runStarts[run] = first;
-        Keys& own = keys[run];
-        own.ends.reserve(end - first);
-        own.bytes.reserve((end - first) * 64);
-        for (std::size_t i = first; i < end; ++i) {
-            own.bytes += rules.sortKey(*values[strings[i]].data);
-            own.ends.push_back(own.bytes.size());
-        }
-    });
-    std::vector<std::string_view> sortKeys(strings.size());
-    for (unsigned run = 0; run < runs; ++run) {
-        std::size_t from = 0;
-        for (std::size_t i = 0; i < keys[run].ends.size(); ++i) {
-            const std::size_t to = keys[run].ends[i];
-            sortKeys[runStarts[run] + i] = std::string_view(keys[run].bytes).substr(from, to - from);
-            from = to;
-        }
+    // A sort key is a call into the system for each title, made on this
+    // thread alone: under Wine eight threads made 100,000 of them five times
+    // slower than one (1.2 s against 0.2). The keys lie end to end in one
+    // buffer, so that a list of 100,000 holds no key apart and sorts
+    // positions rather than texts.
+    std::string keyBytes;
+    keyBytes.reserve(strings.size() * 64);
+    std::vector<std::size_t> keyEnds;  // where each key ends in `keyBytes`
+    keyEnds.reserve(strings.size());
+    for (const std::uint32_t i : strings) {
+        keyBytes += rules.sortKey(*values[i].data);
+        keyEnds.push_back(keyBytes.size());
     }
+    std::vector<std::string_view> sortKeys(strings.size());
+    for (std::size_t i = 0, from = 0; i < keyEnds.size(); from = keyEnds[i++])
+        sortKeys[i] = std::string_view(keyBytes).substr(from, keyEnds[i] - from);
 
     std::vector<std::uint32_t> order(strings.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);

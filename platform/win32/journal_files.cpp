@@ -8,6 +8,7 @@
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
 #include "platform/win32/system_error.h"
+#include "platform/win32/system_library.h"
 
 namespace platform::win32 {
 
@@ -38,9 +39,11 @@ class Win32JournalFiles final : public JournalFiles {
 public:
     std::string localDataFolder() override {
         // The shell's older call: it needs no COM allocator, so the program
-        // does not load ole32 at its start for it.
+        // does not load ole32 at its start for it; nor shell32, which only a
+        // run that keeps an undo record needs.
+        static const auto folderPath = systemFunction<decltype(SHGetFolderPathW)>(L"shell32.dll", "SHGetFolderPathW");
         wchar_t folder[MAX_PATH] = {};
-        if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
+        if (FAILED(folderPath(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder))) return {};
         return narrow(folder);
     }
 

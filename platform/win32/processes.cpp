@@ -1,6 +1,7 @@
 #include "platform/text.h"
 #include "platform/win32/backends.h"
 #include "platform/win32/handles.h"
+#include "platform/win32/system_library.h"
 
 namespace platform::win32 {
 
@@ -25,6 +26,11 @@ public:
 private:
     std::wstring text_;
 };
+
+// The window calls come from user32, loaded on first use: the command line
+// needs windows only to find the profile holders it started, and under Wine
+// loading user32 costs a list of the running account a fifth of its time.
+constexpr const wchar_t* kUser = L"user32.dll";
 
 WindowId idOf(HWND window) { return static_cast<WindowId>(reinterpret_cast<std::uintptr_t>(window)); }
 HWND windowOf(WindowId id) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(id)); }
@@ -66,32 +72,41 @@ public:
 
     std::vector<WindowId> topLevelWindows() override {
         std::vector<WindowId> windows;
-        EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&windows));
+        static const auto enumerate = systemFunction<decltype(EnumWindows)>(kUser, "EnumWindows");
+        enumerate(collectWindow, reinterpret_cast<LPARAM>(&windows));
         return windows;
     }
 
     std::vector<WindowId> descendants(WindowId window) override {
         std::vector<WindowId> windows;
-        EnumChildWindows(windowOf(window), collectWindow, reinterpret_cast<LPARAM>(&windows));
+        static const auto enumerate = systemFunction<decltype(EnumChildWindows)>(kUser, "EnumChildWindows");
+        enumerate(windowOf(window), collectWindow, reinterpret_cast<LPARAM>(&windows));
         return windows;
     }
 
     std::uint32_t windowProcess(WindowId window) override {
         DWORD process = 0;
-        return GetWindowThreadProcessId(windowOf(window), &process) ? process : 0;
+        static const auto processOf =
+            systemFunction<decltype(GetWindowThreadProcessId)>(kUser, "GetWindowThreadProcessId");
+        return processOf(windowOf(window), &process) ? process : 0;
     }
 
     std::string windowClass(WindowId window) override {
         wchar_t buffer[kShortText] = {};
-        return shortText(buffer, GetClassNameW(windowOf(window), buffer, kShortText));
+        static const auto classOf = systemFunction<decltype(GetClassNameW)>(kUser, "GetClassNameW");
+        return shortText(buffer, classOf(windowOf(window), buffer, kShortText));
     }
 
     std::string windowTitle(WindowId window) override {
         wchar_t buffer[kShortText] = {};
-        return shortText(buffer, GetWindowTextW(windowOf(window), buffer, kShortText));
+        static const auto textOf = systemFunction<decltype(GetWindowTextW)>(kUser, "GetWindowTextW");
+        return shortText(buffer, textOf(windowOf(window), buffer, kShortText));
     }
 
-    void postQuit(WindowId window) override { PostMessageW(windowOf(window), WM_QUIT, 0, 0); }
+    void postQuit(WindowId window) override {
+        static const auto post = systemFunction<decltype(PostMessageW)>(kUser, "PostMessageW");
+        post(windowOf(window), WM_QUIT, 0, 0);
+    }
 };
 
 }  // namespace

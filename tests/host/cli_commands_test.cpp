@@ -487,3 +487,47 @@ TEST(CommandLine, ListOfTheRunningAccountLooksUpNoOtherAccountAndGivesTheSameRow
     EXPECT_TRUE(m.accounts.serversAsked.empty());
     EXPECT_EQ(m.console.errors, "");
 }
+
+TEST(CommandLine, ListGivesEveryAccountsRowsByTitleInEachFormat) {
+    Machine m;
+    m.entry("admin", "D:\\Склад\\", "Склад, \"главный\"");
+    m.entry("admin", "C:\\ЗП\\", "Зарплата");
+    m.entry("admin", "E:\\зп 2\\", "зарплата");  // equal titles keep the registry's order
+    m.entry("admin", "F:\\Tab\\", "\tс табуляцией");
+    m.entry("admin", "G:\\a\\b\\", " с пробелом");
+    m.entry("buh", "C:\\ЗП\\", "Бухгалтерия предприятия");
+    m.files.folders.insert("C:\\ЗП\\");
+    m.files.folders.insert("G:\\a\\b\\");
+    const std::vector<std::pair<const char*, const char*>> formats{
+        {"/format:table",
+         "Пользователь  Название                 Путь       Папка\r\n"
+         "admin         \tс табуляцией            F:\\Tab\\    нет\r\n"
+         "admin          с пробелом              G:\\a\\b\\    да\r\n"
+         "admin         Зарплата                 C:\\ЗП\\     да\r\n"
+         "admin         зарплата                 E:\\зп 2\\   нет\r\n"
+         "admin         Склад, \"главный\"         D:\\Склад\\  нет\r\n"
+         "buh           Бухгалтерия предприятия  C:\\ЗП\\     да\r\n"},
+        {"/format:csv",
+         "account,title,path,exists\r\n"
+         "admin,\tс табуляцией,F:\\Tab\\,false\r\n"
+         "admin,\" с пробелом\",G:\\a\\b\\,true\r\n"
+         "admin,Зарплата,C:\\ЗП\\,true\r\n"
+         "admin,зарплата,E:\\зп 2\\,false\r\n"
+         "admin,\"Склад, \"\"главный\"\"\",D:\\Склад\\,false\r\n"
+         "buh,Бухгалтерия предприятия,C:\\ЗП\\,true\r\n"},
+        {"/format:json",
+         "[\r\n"
+         "  {\"account\": \"admin\", \"title\": \"\\tс табуляцией\", \"path\": \"F:\\\\Tab\\\\\", \"exists\": false},\r\n"
+         "  {\"account\": \"admin\", \"title\": \" с пробелом\", \"path\": \"G:\\\\a\\\\b\\\\\", \"exists\": true},\r\n"
+         "  {\"account\": \"admin\", \"title\": \"Зарплата\", \"path\": \"C:\\\\ЗП\\\\\", \"exists\": true},\r\n"
+         "  {\"account\": \"admin\", \"title\": \"зарплата\", \"path\": \"E:\\\\зп 2\\\\\", \"exists\": false},\r\n"
+         "  {\"account\": \"admin\", \"title\": \"Склад, \\\"главный\\\"\", \"path\": \"D:\\\\Склад\\\\\", \"exists\": false},\r\n"
+         "  {\"account\": \"buh\", \"title\": \"Бухгалтерия предприятия\", \"path\": \"C:\\\\ЗП\\\\\", \"exists\": true}\r\n"
+         "]\r\n"},
+    };
+    for (const auto& [format, expected] : formats) {
+        EXPECT_EQ(m.run({"list", "/users:admin,buh", format}), kDone) << format;
+        EXPECT_EQ(m.console.output, expected) << format;
+        EXPECT_EQ(m.console.errors, "") << format;
+    }
+}

@@ -7,12 +7,17 @@
 # working set against its empty list. Every program runs as a whole process,
 # the runs are interleaved, and the medians compared.
 #
-#   bash tests/wine/benchmarks/start_bench.sh [RUNS]
+#   bash tests/wine/benchmarks/start_bench.sh [RUNS [SIDE...]]
 #
+# The sides are tilvar, regedit, bare, list and reg, all of them unless
+# named: `start_bench.sh 9 list reg` times the command line alone.
 # TILVAR_WINDOWS_BIN=build/windows-x86/bin measures the i686 programs.
 source "$(dirname "$0")/../lib.sh"
 
 runs=${1:-7}
+shift $(($# > 0))
+sides=("$@")
+((${#sides[@]})) || sides=(tilvar regedit bare list reg)
 bin=$TILVAR_WINDOWS_BIN
 for program in Tilvar.exe TilvarCmd.exe tilvar_start_timer.exe tilvar_bare_window.exe; do
   [[ -f $bin/$program ]] || die "$bin/$program is missing: build the windows presets first"
@@ -28,7 +33,10 @@ xvfb_start
 declare -A times
 record() { times[$1]+="$2 "; }
 
-sizes=(0 1000 10000 100000)
+sized=(1000 10000 100000)
+sizes=("${sized[@]}")
+# The empty list is a figure of the window alone.
+[[ " ${sides[*]} " == *" tilvar "* || " ${sides[*]} " == *" bare "* ]] && sizes=(0 "${sizes[@]}")
 declare -A prefix
 for n in "${sizes[@]}"; do
   tilvar_prefix "$TILVAR_WORK/prefix-$n"
@@ -75,7 +83,6 @@ side() { # SIDE N
 # Each run takes the sides in another order, so that none is always the
 # first after the switch from another prefix (whose wine server may still
 # be saving its registry).
-sides=(tilvar regedit bare list reg)
 for ((run = 1; run <= runs; run++)); do
   for n in "${sizes[@]}"; do
     export WINEPREFIX=${prefix[$n]}
@@ -88,9 +95,10 @@ for ((run = 1; run <= runs; run++)); do
   note "run $run of $runs done, load average $(load)"
 done
 
-median() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-spread() { tr ' ' '\n' <<<"${times[$1]}" | grep . | sort -n | awk '{v[NR] = $1} END {printf "%s–%s", v[1], v[NR]}'; }
+median() { tr ' ' '\n' <<<"${times[$1]:-}" | grep . | sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+spread() { tr ' ' '\n' <<<"${times[$1]:-}" | grep . | sort -n | awk '{v[NR] = $1} END {printf "%s–%s", v[1], v[NR]}'; }
 row() { # FIGURE OURS PEERS PEER-NAME UNIT
+  [[ -n $2 && -n $3 ]] || return 0  # a side not timed in this run
   LC_ALL=C awk -v f="$1" -v a="$2" -v b="$3" -v p="$4" -v u="$5" 'BEGIN {
     if (u == "s") printf "| %s | %.2f s | %s %.2f s | %.2f |\n", f, a / 1000, p, b / 1000, a / b;
     else printf "| %s | %.1f MiB | %s %.1f MiB | %.2f |\n", f, a / 1024, p, b / 1024, a / b }'
@@ -100,17 +108,20 @@ echo "Medians of $runs interleaved runs, $bin; load average at the end $(load)"
 echo
 echo "| figure | Tilvar | peer | ratio |"
 echo "|---|---|---|---|"
-for n in "${sizes[@]:1}"; do
+for n in "${sized[@]}"; do
   row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "regedit-$n")" "registry editor" s
 done
-for n in "${sizes[@]:1}"; do
+for n in "${sized[@]}"; do
   row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "bare-$n")" "bare window" s
 done
-for n in "${sizes[@]:1}"; do
+for n in "${sized[@]}"; do
   row "TilvarCmd list, $n values" "$(median "list-$n")" "$(median "reg-$n")" "reg export" s
 done
 row "start to the status line, empty list" "$(median tilvar-0)" "$(median bare-0)" "bare window" s
 row "peak working set, 100000 values" "$(median memory-100000)" "$(median memory-0)" "empty list" MiB
 echo
-echo "Spread (ms, min–max) of the Tilvar side: $(for n in "${sizes[@]:1}"; do printf '%s: %s  ' "$n" "$(spread "tilvar-$n")"; done)"
+for s in tilvar list; do
+  [[ -n ${times[$s-1000]:-} ]] || continue
+  echo "Spread (ms, min–max) of the $s side: $(for n in "${sized[@]}"; do printf '%s: %s  ' "$n" "$(spread "$s-$n")"; done)"
+done
 echo "| Tilvar.exe | $(stat -c %s "$bin/Tilvar.exe") bytes | | |"
