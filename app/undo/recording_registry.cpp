@@ -55,23 +55,23 @@ std::string RecordingRegistry::nameClassOf(const std::string& name) {
 }
 
 RecordingRegistry::Names::Names(const std::vector<std::string>& names) {
-    byClass_.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) byClass_.emplace(nameClassOf(names[i]), std::pair(names[i], i));
+    positions_.reserve(names.size());
+    classes_.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        positions_.emplace(names[i], i);
+        classes_.insert(nameClassOf(names[i]));
+    }
 }
 
 RecordingRegistry::Names::Match RecordingRegistry::Names::find(const std::string& name, std::size_t* position) const {
-    const auto [first, last] = byClass_.equal_range(nameClassOf(name));
-    if (first == last) return Match::Absent;
     // The registry holds no two names it takes for one, so a name found as
     // it stands is the one; another of its class may or may not be.
-    for (auto it = first; it != last; ++it)
-        if (it->second.first == name) {
-            if (position) *position = it->second.second;
-            return Match::Exact;
-        }
-    return Match::Unsure;
+    if (const auto found = positions_.find(name); found != positions_.end()) {
+        if (position) *position = found->second;
+        return Match::Exact;
+    }
+    return classes_.count(nameClassOf(name)) ? Match::Unsure : Match::Absent;
 }
-
 
 // The key opened for writing; each change is recorded before it is made.
 class RecordingRegistry::Key : public platform::WritableKey {

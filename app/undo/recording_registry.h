@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,7 +81,8 @@ private:
         Match find(const std::string& name, std::size_t* position = nullptr) const;
 
     private:
-        std::unordered_multimap<std::string, std::pair<std::string, std::size_t>> byClass_;
+        std::unordered_map<std::string, std::size_t> positions_;  // by the name as it stands
+        std::unordered_set<std::string> classes_;
     };
     struct KnownValues {
         std::vector<platform::RawValue> values;
