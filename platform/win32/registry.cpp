@@ -22,17 +22,20 @@ HKEY rootOf(Hive hive) {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-// Every name an enumeration of values or subkeys gives, in its order. The
-// buffer starts at the longest name the key was measured with and grows
-// when someone has added a longer one since.
+// The names an enumeration of values or subkeys gives from position
+// `first` on, at most `count`, in its order. The buffer starts at the
+// longest name the key was measured with and grows when someone has added
+// a longer one since.
 template <typename Enumerate>
-std::vector<std::string> namesOf(DWORD longest, Enumerate enumerate) {
+std::vector<std::string> namesOf(DWORD longest, std::size_t first, std::size_t count, Enumerate enumerate) {
     std::vector<std::string> names;
     std::wstring buffer(longest + 1, L'\0');
-    for (DWORD index = 0;;) {
+    // Windows numbers a key's values and subkeys with a DWORD.
+    if (first > MAXDWORD) return names;
+    for (auto index = static_cast<DWORD>(first); index - first < count;) {
         DWORD length = static_cast<DWORD>(buffer.size());
         const LSTATUS status = enumerate(index, buffer.data(), &length);
-        if (status == ERROR_NO_MORE_ITEMS) return names;
+        if (status == ERROR_NO_MORE_ITEMS) break;
         if (status == ERROR_MORE_DATA) {
             buffer.resize(buffer.size() * 2);
             continue;
@@ -41,6 +44,7 @@ std::vector<std::string> namesOf(DWORD longest, Enumerate enumerate) {
         names.push_back(narrow(std::wstring_view(buffer.data(), length)));
         ++index;
     }
+    return names;
 }
 
 // Stored data need not end with a NUL, nor hold whole characters.
@@ -111,9 +115,10 @@ public:
                                                     nullptr, nullptr);
             status != ERROR_SUCCESS)
             throw systemError(static_cast<DWORD>(status));
-        return namesOf(longest, [this](DWORD index, wchar_t* name, DWORD* length) {
-            return RegEnumValueW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
-        });
+        return namesOf(longest, 0, std::numeric_limits<std::size_t>::max(),
+                       [this](DWORD index, wchar_t* name, DWORD* length) {
+                           return RegEnumValueW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
+                       });
     }
 
     std::string readString(const std::string& name) override {
@@ -200,22 +205,9 @@ public:
                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             status != ERROR_SUCCESS)
             throw systemError(static_cast<DWORD>(status));
-        std::vector<std::string> names;
-        std::wstring name(longest + 1, L'\0');
-        if (first > MAXDWORD) return names;
-        for (auto index = static_cast<DWORD>(first); index - first < count;) {
-            DWORD length = static_cast<DWORD>(name.size());
-            const LSTATUS status = RegEnumKeyExW(key_.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
-            if (status == ERROR_NO_MORE_ITEMS) break;
-            if (status == ERROR_MORE_DATA) {
-                name.resize(name.size() * 2);
-                continue;
-            }
-            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
-            names.push_back(narrow(std::wstring_view(name.data(), length)));
-            ++index;
-        }
-        return names;
+        return namesOf(longest, first, count, [this](DWORD index, wchar_t* name, DWORD* length) {
+            return RegEnumKeyExW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
+        });
     }
 
     std::size_t subkeyCount() override {
