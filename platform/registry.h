@@ -127,6 +127,10 @@ public:
         openForWrite(hive, path);
         return !existed;
     }
+    // A change of this value of the key follows soon, after other changes
+    // maybe: a registry that keeps a journal of changes may note its state
+    // now, with theirs. Changes nothing.
+    virtual void willChangeValue(Hive, const std::string& /*path*/, const std::string& /*name*/) {}
     // Removes the key with every key and value below it; false when there
     // was no such key. Throws PlatformError when refused.
     virtual bool removeTree(Hive hive, const std::string& path) = 0;

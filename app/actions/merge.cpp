@@ -65,6 +65,8 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
     if (!titles_) openTitles();
     // A title that would name some other key, or is too long to name one, gets none.
     const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_);
+    // The value's write follows the key's: a journal may note both at once.
+    if (infobaseKey) registry_.willChangeValue(account_.root.hive, titlesKeyOf(account_.root), path);
     const bool created = infobaseKey && registry_.makeKey(account_.root.hive, *infobaseKey);
     try {
         titles_->writeString(path, title);

@@ -208,7 +208,7 @@ void RecordingRegistry::recordMade(platform::Hive hive, const std::string& path,
         if (listed || exists(hive, above, idOf(hive, above))) break;
         top = above;
     }
-    log_.record(regRemovedKeyBlock(regKeyName(hive, top)));
+    record(regRemovedKeyBlock(regKeyName(hive, top)));
     recordWhole(top == path ? id : idOf(hive, top), std::nullopt);
 }
 
@@ -233,12 +233,13 @@ void RecordingRegistry::knowValues(platform::Hive hive, const std::string& path,
 }
 
 bool RecordingRegistry::removeTree(platform::Hive hive, const std::string& path) {
+    flush();
     const Id id = idOf(hive, path);
     if (!covered(id)) {
         std::optional<platform::KeyTree> tree = inner_.readTree(hive, path);
         if (!tree) return inner_.removeTree(hive, path);
         restoreRecorded(id, *tree);
-        log_.record(regTreeBlock(regKeyName(hive, path), *tree));
+        record(regTreeBlock(regKeyName(hive, path), *tree));
         recordWhole(id, std::move(tree));
     }
     for (auto it = existing_.lower_bound(id); it != existing_.end() && within(*it, id);) it = existing_.erase(it);
@@ -247,6 +248,9 @@ bool RecordingRegistry::removeTree(platform::Hive hive, const std::string& path)
 
 void RecordingRegistry::recordValue(platform::Hive hive, const std::string& path, const Id& id,
                                     platform::RegistryKey& key, const std::string& name, bool removing) {
+    // A value noted ahead is recorded already, its block perhaps not yet written.
+    flush();
+    if (name == noted_.name && path == noted_.path && hive == noted_.hive) return;
     if (covered(id)) return;
     auto& recorded = values_[id];
     const std::string folded = rules_.sortKey(name);
@@ -262,8 +266,43 @@ void RecordingRegistry::recordValue(platform::Hive hive, const std::string& path
     // Removing what is not there changes nothing.
     if (!old && removing) return;
     const std::string keyName = regKeyName(hive, path);
-    log_.record(old ? regValueBlock(keyName, *old) : regRemovedValueBlock(keyName, name));
+    record(old ? regValueBlock(keyName, *old) : regRemovedValueBlock(keyName, name));
     recorded.emplace(folded, std::move(old));
+}
+
+void RecordingRegistry::willChangeValue(platform::Hive hive, const std::string& path, const std::string& name) {
+    // Asked for one key again and again: its id is kept.
+    if (noted_.hive != hive || noted_.path != path) noted_ = {hive, path, idOf(hive, path), {}};
+    const Id& id = noted_.id;
+    const auto known = knownValues_.find(id);
+    if (known == knownValues_.end() || covered(id)) return;
+    std::size_t position = 0;
+    const auto match = known->second.names.find(name, &position);
+    // One to ask the registry for is recorded at its change, as it comes.
+    if (match == Names::Match::Unsure) return;
+    auto& recorded = values_[id];
+    const std::string folded = rules_.sortKey(name);
+    if (recorded.count(folded)) return;
+    std::optional<platform::RawValue> old;
+    if (match == Names::Match::Exact) old = known->second.values[position];
+    const std::string keyName = regKeyName(hive, path);
+    // Its change comes after the next one: its block goes first, as the
+    // journal lists the blocks of later changes first.
+    ahead_.insert(0, old ? regValueBlock(keyName, *old) : regRemovedValueBlock(keyName, name));
+    recorded.emplace(folded, std::move(old));
+    noted_.name = name;
+}
+
+void RecordingRegistry::record(const std::string& block) {
+    // Kept until written, so that a refused write leaves them to go first next time.
+    log_.record(ahead_ + block);
+    ahead_.clear();
+}
+
+void RecordingRegistry::flush() {
+    if (ahead_.empty()) return;
+    log_.record(ahead_);
+    ahead_.clear();
 }
 
 void RecordingRegistry::restoreRecorded(const Id& id, platform::KeyTree& tree) const {

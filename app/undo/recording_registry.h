@@ -46,6 +46,9 @@ public:
     std::unique_ptr<platform::WritableKey> openForWrite(platform::Hive hive, const std::string& path) override;
     bool makeKey(platform::Hive hive, const std::string& path) override;
     bool removeTree(platform::Hive hive, const std::string& path) override;
+    // A value whose old state is known goes on undo with the next change's
+    // block, in one write to the journal: a key made for the value, say.
+    void willChangeValue(platform::Hive hive, const std::string& path, const std::string& name) override;
 
     // The key's values exactly as this run read them before changing
     // anything there (a name they lack was absent): the old state of each
@@ -63,6 +66,8 @@ public:
         children_.clear();
         parentIds_.clear();
         lastParent_ = {};
+        ahead_.clear();
+        noted_ = {};
     }
 
     // Names the registry takes for one fall in one class of these, so a
@@ -102,6 +107,10 @@ private:
     // Recorded whole already: made by the run, or a tree recorded before its removal.
     bool covered(const Id& id) const;
     void recordWhole(Id id, std::optional<platform::KeyTree> tree);
+    // The block goes to the journal after the blocks noted ahead (whose
+    // changes come later), in one write; `flush` writes those alone.
+    void record(const std::string& block);
+    void flush();
     bool exists(platform::Hive hive, const std::string& path, const Id& id);
     // Whether the key right below `parent` named `name` exists, as far as
     // the parent's listing tells; none when the registry is to be asked.
@@ -149,6 +158,17 @@ private:
         const Names* listed = nullptr;
     };
     LastParent lastParent_;
+    // Blocks of values noted ahead of their change, not yet in the journal:
+    // written before any other change is made.
+    std::string ahead_;
+    // The key of the value noted ahead last, and that value's name.
+    struct Noted {
+        platform::Hive hive = platform::Hive::CurrentUser;
+        std::string path;
+        Id id;
+        std::string name;
+    };
+    Noted noted_;
     mutable std::map<std::pair<platform::Hive, std::string>, Id> parentIds_;  // by the parent's path as asked
 };
 

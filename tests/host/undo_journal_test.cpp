@@ -419,8 +419,9 @@ public:
 
 // A Restore of many new entries, recorded, asks the registry for no value
 // and opens no key per entry beyond what one listing of the 7.7 key
-// costs, whether the other entries have their infobase keys or not; a path the account has in other letter case is
-// still recorded exactly.
+// costs, and writes to the journal once per entry, whether the other
+// entries have their infobase keys or not; a path the account has in other
+// letter case is still recorded exactly.
 TEST(RecordingRegistry, ARecordedRestoreAsksTheRegistryNothingPerEntryAndIsUndoneExactly) {
     for (const bool othersHaveKeys : {false, true}) {
         SCOPED_TRACE(othersHaveKeys ? "others with keys" : "others without keys");
@@ -454,6 +455,9 @@ TEST(RecordingRegistry, ARecordedRestoreAsksTheRegistryNothingPerEntryAndIsUndon
         // Keys are asked for one by one until that costs what one listing of
         // the 7.7 key does, then known from it.
         EXPECT_LT(counting.opens, othersHaveKeys ? 220 : 20);
+        // One write to the journal per entry: the new value's block goes
+        // with its infobase key's (and the file's head is one more).
+        EXPECT_LE(m.journals.appends, static_cast<int>(section.size()) + 3);
         m.undo(folder);
         EXPECT_EQ(stateOf(m.registry), before);
     }

@@ -19,7 +19,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kEntries = 10000;
-constexpr int kRounds = 7;
+constexpr int kDefaultRounds = 7;
 
 // The account under `root` holds 10,000 entries of its own, each with its
 // infobase key when `keys` says so.
@@ -53,7 +53,9 @@ private:
 
 }  // namespace
 
-int wmain() {
+// Its argument, when given, is the number of rounds.
+int wmain(int argc, wchar_t** argv) {
+    const int kRounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : kDefaultRounds;
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     const auto registry = platform::win32::makeRegistry();
     const auto rules = platform::win32::makeTextRules();
