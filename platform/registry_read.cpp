@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <limits>
 
 #include "platform/parallel_runs.h"
 #include "platform/text.h"
@@ -17,6 +16,9 @@ constexpr std::size_t kValuesPerThread = 250;
 // Past this the registry, not the threads, sets the pace: under Wine 16
 // threads read no faster than 8.
 constexpr unsigned kMostThreads = 8;
+// Values read in one call when handed out in chunks: few enough to hold
+// little at a time, many enough that each call's own cost does not count.
+constexpr std::size_t kChunkValues = 512;
 
 }  // namespace
 
@@ -27,24 +29,41 @@ unsigned readerThreads(std::size_t values, unsigned processors) {
 
 namespace {
 
-// The key's values read by up to `threads` threads that each take one run
-// of positions through `readAt`, merged back in the key's own order.
-template <typename Value, typename Count, typename ReadAll, typename ReadAt>
-std::vector<Value> readShared(unsigned threads, Count countAll, ReadAll readAll, ReadAt readAt) {
-    if (threads <= 1) return readAll();
-    const std::size_t count = countAll();
-    threads = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, threads));
-    if (threads == 1) return readAll();
-
-    std::vector<std::vector<Value>> runs(threads);
-    forEachRun(count, threads, [&](unsigned run, std::size_t first, std::size_t end) {
+// Values (or names) read by position through `readAt`, handed to `take` a
+// chunk at a time on the thread that read them, as readStringValueChunks
+// tells; `count` is how many there are, asked only when shared out.
+template <typename Value, typename Count, typename ReadAt, typename Take>
+unsigned readInChunks(unsigned threads, Count countAll, ReadAt readAt, Take take) {
+    const std::size_t count = threads > 1 ? countAll() : 0;
+    const unsigned runs = static_cast<unsigned>(std::clamp<std::size_t>(count, 1, std::max(threads, 1u)));
+    forEachRun(count, runs, [&](unsigned run, std::size_t first, std::size_t end) {
         // The last run goes on to the key's end, taking values added
         // meanwhile as one pass would.
-        const bool last = run + 1 == threads;
-        runs[run] = readAt(first, last ? std::numeric_limits<std::size_t>::max() : end - first);
+        const bool last = run + 1 == runs;
+        for (std::size_t at = first; last || at < end;) {
+            const std::size_t wanted = last ? kChunkValues : std::min(kChunkValues, end - at);
+            std::vector<Value> chunk = readAt(at, wanted);
+            const std::size_t got = chunk.size();
+            if (got > 0) take(run, chunk);
+            if (got < wanted) break;
+            at += got;
+        }
     });
+    return runs;
+}
+
+// The same, joined up in the key's order.
+template <typename Value, typename Count, typename ReadAt>
+std::vector<Value> readJoined(unsigned threads, Count countAll, ReadAt readAt) {
+    std::vector<std::vector<Value>> runs(std::max(threads, 1u));
+    const unsigned used = readInChunks<Value>(threads, countAll, readAt, [&](unsigned run, std::vector<Value>& chunk) {
+        runs[run].insert(runs[run].end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
+    });
+    std::size_t total = 0;
+    for (unsigned run = 0; run < used; ++run) total += runs[run].size();
     std::vector<Value> values = std::move(runs[0]);
-    for (unsigned run = 1; run < threads; ++run) {
+    values.reserve(total);
+    for (unsigned run = 1; run < used; ++run) {
         values.insert(values.end(), std::make_move_iterator(runs[run].begin()), std::make_move_iterator(runs[run].end()));
         runs[run] = {};
     }
@@ -53,35 +72,43 @@ std::vector<Value> readShared(unsigned threads, Count countAll, ReadAll readAll,
 
 }  // namespace
 
+unsigned readStringValueChunks(RegistryKey& key, unsigned threads, const StringValueChunk& take) {
+    return readInChunks<StringValue>(
+        threads, [&] { return key.valueCount(); },
+        [&](std::size_t first, std::size_t count) { return key.stringValuesAt(first, count); }, take);
+}
+
+unsigned readRawValueChunks(RegistryKey& key, unsigned threads, const RawValueChunk& take) {
+    return readInChunks<RawValue>(
+        threads, [&] { return key.valueCount(); },
+        [&](std::size_t first, std::size_t count) { return key.rawValuesAt(first, count); }, take);
+}
+
 std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads) {
-    return readShared<StringValue>(
-        threads, [&] { return key.valueCount(); }, [&] { return key.stringValues(); },
+    return readJoined<StringValue>(
+        threads, [&] { return key.valueCount(); },
         [&](std::size_t first, std::size_t count) { return key.stringValuesAt(first, count); });
 }
 
 std::vector<RawValue> readRawValues(RegistryKey& key, unsigned threads) {
-    return readShared<RawValue>(
-        threads, [&] { return key.valueCount(); }, [&] { return key.rawValues(); },
+    return readJoined<RawValue>(
+        threads, [&] { return key.valueCount(); },
         [&](std::size_t first, std::size_t count) { return key.rawValuesAt(first, count); });
 }
 
 std::vector<std::string> readSubkeyNames(RegistryKey& key, unsigned threads) {
-    return readShared<std::string>(
-        threads, [&] { return key.subkeyCount(); }, [&] { return key.subkeyNames(); },
+    return readJoined<std::string>(
+        threads, [&] { return key.subkeyCount(); },
         [&](std::size_t first, std::size_t count) { return key.subkeyNamesAt(first, count); });
 }
 
-namespace {
-
 template <typename Item>
-std::vector<Item> slice(std::vector<Item> items, std::size_t first, std::size_t count) {
+static std::vector<Item> slice(std::vector<Item> items, std::size_t first, std::size_t count) {
     if (first >= items.size()) return {};
     const auto begin = items.begin() + static_cast<std::ptrdiff_t>(first);
     const auto end = count >= items.size() - first ? items.end() : begin + static_cast<std::ptrdiff_t>(count);
     return {std::make_move_iterator(begin), std::make_move_iterator(end)};
 }
-
-}  // namespace
 
 // A backend that cannot read by position reads everything and keeps the part.
 std::vector<RawValue> RegistryKey::rawValuesAt(std::size_t first, std::size_t count) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 #include "platform/registry.h"
@@ -22,5 +23,16 @@ std::vector<RawValue> readRawValues(RegistryKey& key, unsigned threads);
 std::vector<std::string> readSubkeyNames(RegistryKey& key, unsigned threads);
 // The value as stringValues() gives it.
 StringValue stringValueOf(const RawValue& value);
+
+// The same values handed to `take` a chunk of some hundreds at a time, on
+// the thread that read them, with the number of its run: the runs follow
+// one another in the key's order and each run's chunks come in order. A
+// large key is so never held whole as separate strings. Returns how many
+// runs there were.
+using StringValueChunk = std::function<void(unsigned run, std::vector<StringValue>& chunk)>;
+unsigned readStringValueChunks(RegistryKey& key, unsigned threads, const StringValueChunk& take);
+// The values as stored, handed out the same way.
+using RawValueChunk = std::function<void(unsigned run, std::vector<RawValue>& chunk)>;
+unsigned readRawValueChunks(RegistryKey& key, unsigned threads, const RawValueChunk& take);
 
 }  // namespace platform

@@ -6,7 +6,7 @@ namespace platform {
 class Shell {
 public:
     virtual ~Shell() = default;
-    // Opens a program through the shell with the verb "open", no owner, no
+    // Starts a program as the shell's "open" would, with no owner, no
     // working folder, hidden. The result is not examined by the caller.
     virtual void openHidden(const std::string& program, const std::string& parameters) = 0;
     // Opens an address ("http://...", "mailto:...") with its default program,

@@ -6,16 +6,9 @@ namespace tilvar {
 
 void ShownList::clear() { load({}); }
 
-void ShownList::load(std::vector<InfobaseEntry> entries) {
-    titles_.clear();
-    titles_.reserve(entries.size());
-    paths_.clear();
-    paths_.reserve(entries.size());
-    for (auto& entry : entries) {
-        titles_.push_back(std::move(entry.title));
-        paths_.push_back(std::move(entry.path));
-    }
-    entries = {};
+void ShownList::load(InfobaseTable entries) {
+    titles_ = std::make_shared<const platform::TextTable>(std::move(entries.titles));
+    paths_ = std::move(entries.paths);
     marks_.assign(paths_.size(), 0);
     ++generation_;
 }

@@ -1,30 +1,34 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/infobases/titles_key.h"
+#include "platform/text_table.h"
 
 namespace tilvar {
 
-// The shown account's entries and their marks, in the order shown. The
-// window's list control mirrors it: its rows are the titles, its ticks the
-// marks.
+// The shown account's entries and their marks, in the order shown, each
+// text held once. The window's list control mirrors it: its rows are the
+// titles (shared with it, not copied), its ticks the marks.
 class ShownList {
 public:
+    using Titles = std::shared_ptr<const platform::TextTable>;
+
     void clear();
     // Replaces the entries as a whole, taking the texts over rather than
     // copying them, every mark cleared.
-    void load(std::vector<InfobaseEntry> entries);
+    void load(InfobaseTable entries);
 
     int count() const { return static_cast<int>(paths_.size()); }
     int marked() const;
-    const std::vector<std::string>& titles() const { return titles_; }
-    const std::vector<std::string>& paths() const { return paths_; }
+    const Titles& titles() const { return titles_; }
+    const platform::TextTable& paths() const { return paths_; }
     InfobaseEntry entry(int row) const {
         const auto at = static_cast<std::size_t>(row);
-        return {titles_.at(at), paths_.at(at)};
+        return {std::string(titles_->at(at)), std::string(paths_.at(at))};
     }
     // The entry of that row; nothing for a row the list does not have.
     std::optional<InfobaseEntry> entryAt(int row) const;
@@ -43,8 +47,8 @@ public:
     std::string statusText() const;
 
 private:
-    std::vector<std::string> titles_;
-    std::vector<std::string> paths_;
+    Titles titles_ = std::make_shared<const platform::TextTable>();
+    platform::TextTable paths_;
     std::vector<char> marks_;
     int generation_ = 0;
 };

@@ -23,58 +23,120 @@ std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::str
     return root.key(kInfobaseKeyPrefix + title);
 }
 
-TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root, unsigned threads, bool keepRaw) {
-    TitlesRead read;
+namespace {
+
+// The table read; with `raw`, every value as stored too, in the key's order.
+TitleTableRead readTable(platform::Registry& registry, const platform::TextRules& rules,
+                         const std::optional<AccountRoot>& root, unsigned threads,
+                         std::vector<platform::RawValue>* raw) {
+    TitleTableRead read;
     if (!root) return read;
     auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
     if (!key) return read;
     if (threads == 0) threads = platform::readerThreads(key->valueCount(), std::thread::hardware_concurrency());
-    std::vector<platform::StringValue> values;
-    if (keepRaw) {
-        read.raw = platform::readRawValues(*key, threads);
-        values.reserve(read.raw.size());
-        for (const auto& value : read.raw) values.push_back(platform::stringValueOf(value));
+
+    // Each run keeps what its thread read, its texts end to end in buffers
+    // of its own.
+    struct Run {
+        InfobaseTable entries;
+        std::vector<std::string> errors;
+    };
+    std::vector<Run> runs(std::max(threads, 1u));
+    // Each run's share of the key is known ahead when it is shared out; its
+    // first chunk tells how long its texts are likely to be.
+    const std::size_t share = threads > 1 ? key->valueCount() / threads + 1 : 0;
+    const auto take = [&](unsigned number, std::vector<platform::StringValue>& chunk) {
+        Run& run = runs[number];
+        const bool first = run.entries.titles.empty() && run.errors.empty();
+        for (platform::StringValue& value : chunk) {
+            if (!value.data) {
+                run.errors.push_back(std::move(value.error));
+                continue;
+            }
+            run.entries.titles.push_back(*value.data);
+            run.entries.paths.push_back(value.name);
+        }
+        if (first)
+            for (platform::TextTable* table : {&run.entries.titles, &run.entries.paths}) table->reserveLike(share);
+    };
+    unsigned used = 0;
+    if (raw) {
+        std::vector<std::vector<platform::RawValue>> rawRuns(runs.size());
+        used = platform::readRawValueChunks(*key, threads, [&](unsigned number, std::vector<platform::RawValue>& chunk) {
+            std::vector<platform::StringValue> strings;
+            strings.reserve(chunk.size());
+            for (const auto& value : chunk) strings.push_back(platform::stringValueOf(value));
+            take(number, strings);
+            auto& own = rawRuns[number];
+            own.insert(own.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
+        });
+        for (unsigned number = 0; number < used; ++number)
+            raw->insert(raw->end(), std::make_move_iterator(rawRuns[number].begin()),
+                        std::make_move_iterator(rawRuns[number].end()));
     } else {
-        values = platform::readStringValues(*key, threads);
+        used = platform::readStringValueChunks(*key, threads, take);
     }
     key.reset();
-    std::vector<std::uint32_t> strings;  // positions in `values` of the string values, in the key's order
-    strings.reserve(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (values[i].data)
-            strings.push_back(static_cast<std::uint32_t>(i));
-        else
-            read.errors.push_back(std::move(values[i].error));
-    }
+    runs.resize(used);
 
+    struct Position {
+        std::uint32_t run, row;
+    };
+    std::size_t total = 0, titleBytes = 0, pathBytes = 0;
+    for (Run& run : runs) {
+        total += run.entries.titles.size();
+        titleBytes += run.entries.titles.bytes();
+        pathBytes += run.entries.paths.bytes();
+        for (std::string& error : run.errors) read.errors.push_back(std::move(error));
+    }
     // A sort key is a call into the system for each title, made on this
     // thread alone: under Wine eight threads made 100,000 of them five times
     // slower than one (1.2 s against 0.2). The keys lie end to end in one
-    // buffer, so that a list of 100,000 holds no key apart and sorts
-    // positions rather than texts.
-    std::string keyBytes;
-    keyBytes.reserve(strings.size() * 64);
-    std::vector<std::size_t> keyEnds;  // where each key ends in `keyBytes`
-    keyEnds.reserve(strings.size());
-    for (const std::uint32_t i : strings) {
-        keyBytes += rules.sortKey(*values[i].data);
-        keyEnds.push_back(keyBytes.size());
-    }
-    std::vector<std::string_view> sortKeys(strings.size());
-    for (std::size_t i = 0, from = 0; i < keyEnds.size(); from = keyEnds[i++])
-        sortKeys[i] = std::string_view(keyBytes).substr(from, keyEnds[i] - from);
-
-    std::vector<std::uint32_t> order(strings.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+    // table, so that the list sorts positions rather than texts.
+    // The first keys tell how long the rest are likely to be.
+    constexpr std::size_t kSampleKeys = 512;
+    platform::TextTable sortKeys;
+    std::vector<Position> order;
+    order.reserve(total);
+    for (std::uint32_t r = 0; r < runs.size(); ++r)
+        for (std::uint32_t row = 0; row < runs[r].entries.titles.size(); ++row) {
+            sortKeys.push_back(rules.sortKey(runs[r].entries.titles[row]));
+            if (sortKeys.size() == kSampleKeys) sortKeys.reserveLike(total);
+            order.push_back({r, row});
+        }
     // Equal titles keep the registry's order.
-    std::stable_sort(order.begin(), order.end(),
+    std::vector<std::uint32_t> sorted(total);
+    for (std::uint32_t i = 0; i < total; ++i) sorted[i] = i;
+    std::stable_sort(sorted.begin(), sorted.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
-    read.entries.reserve(order.size());
-    for (const std::uint32_t i : order) {
-        platform::StringValue& value = values[strings[i]];
-        read.entries.push_back({std::move(*value.data), std::move(value.name)});
+    sortKeys = {};
+
+    read.entries.titles.reserve(total, titleBytes);
+    read.entries.paths.reserve(total, pathBytes);
+    for (const std::uint32_t i : sorted) {
+        const Position& at = order[i];
+        const InfobaseTable& from = runs[at.run].entries;
+        read.entries.titles.push_back(from.titles[at.row]);
+        read.entries.paths.push_back(from.paths[at.row]);
     }
+    return read;
+}
+
+}  // namespace
+
+TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,
+                              const std::optional<AccountRoot>& root, unsigned threads) {
+    return readTable(registry, rules, root, threads, nullptr);
+}
+
+TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
+                      const std::optional<AccountRoot>& root, unsigned threads, bool keepRaw) {
+    TitlesRead read;
+    TitleTableRead table = readTable(registry, rules, root, threads, keepRaw ? &read.raw : nullptr);
+    read.errors = std::move(table.errors);
+    read.entries.reserve(table.entries.titles.size());
+    for (std::size_t i = 0; i < table.entries.titles.size(); ++i)
+        read.entries.push_back({std::string(table.entries.titles[i]), std::string(table.entries.paths[i])});
     return read;
 }
 

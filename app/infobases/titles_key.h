@@ -7,6 +7,7 @@
 #include "app/accounts/account_root.h"
 #include "platform/registry.h"
 #include "platform/text_rules.h"
+#include "platform/text_table.h"
 
 namespace tilvar {
 
@@ -44,6 +45,17 @@ struct TitlesRead {
     std::vector<platform::RawValue> raw;
 };
 
+// Entries held compactly: row i is titles[i] at paths[i].
+struct InfobaseTable {
+    platform::TextTable titles;
+    platform::TextTable paths;
+};
+
+struct TitleTableRead {
+    InfobaseTable entries;            // sorted as readTitles sorts them
+    std::vector<std::string> errors;  // as readTitles gives them
+};
+
 // The account's Titles key, sorted for display. A missing key (or a hive
 // that is not loaded) reads as an empty list; a key that cannot be opened
 // or read otherwise throws PlatformError, as an empty list would pass for
@@ -53,5 +65,9 @@ struct TitlesRead {
 // machine's processors call for unless `threads` says how many.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
                       const std::optional<AccountRoot>& root, unsigned threads = 0, bool keepRaw = false);
+// The same list held compactly, for a list shown whole: no text is a
+// string of its own at any time of the read.
+TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,
+                              const std::optional<AccountRoot>& root, unsigned threads = 0);
 
 }  // namespace tilvar

@@ -59,6 +59,7 @@ MainWindow::MainWindow(Services& services)
       pathPanel(*this, nullptr, kPathPanel, ui::PanelStyle{false, false}, true),
       pathLine(*this, &pathPanel, {0, 0, kPathPanel.width, kPathPanel.height}, {}, ui::LabelStyle{.verticalCenter = true}),
       statusLine(*this, kStatusLine),
+      updaterStart(*this, 1),
       entryPanel(*this, {8, 48, 340, 154}, services.dialogs, services.files),
       reportPanel(*this, kReportPanel, services.clipboard),
       usersPanel(*this, {48, 40, 256, 172}, services.dialogs),
@@ -94,9 +95,16 @@ MainWindow::MainWindow(Services& services)
     infobaseList.popupMenu = &infobaseMenu;
     buildMenus();
     usersPanel.reachable = [this](int account) { return accountReachable(account); };
-    usersPanel.connect = [this](int account) { connectAccount(accountSelector.rowText(account), false); };
+    usersPanel.connect = [this](int account) { connectAccount(std::string(accountSelector.rowText(account)), false); };
 
     onShow = [this] { shown(); };
+    updaterStart.onTick = [this] {
+        updaterStart.stop();
+        dispatch([this] {
+            startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
+                         services_.toolkit.windowHandle(*this), settings_.updateAddress);
+        });
+    };
     onResize = [this](int width, int height) { layOut(width, height); };
     onClick = [this] { hideOverlays(); };
     onKeyDown = [this](ui::KeyEvent& event) { keyDown(event); };
@@ -203,8 +211,8 @@ void MainWindow::shown() {
     // Kept at the end only when the user moved the window from here.
     shownPlace_ = placement();
     infobaseList.setFocus();
-    startUpdater(services_.files, services_.shell, platform::folderOf(services_.files.executablePath()),
-                 services_.toolkit.windowHandle(*this), settings_.updateAddress);
+    // Starting a process holds the window a while: the user sees it first.
+    updaterStart.start();
     // The first list was read before there was a window to own the box.
     tellUnreadValues();
 }
@@ -333,7 +341,7 @@ void MainWindow::showChosenAccount() {
     shown_.clear();
     showRows();
     const int chosen = accountSelector.current();
-    if (chosen >= 0) connectAccount(accountSelector.rowText(chosen), true);
+    if (chosen >= 0) connectAccount(std::string(accountSelector.rowText(chosen)), true);
     refreshSelectorHint();
     tellHiveMessages();
     if (infobaseList.count() > 0) infobaseList.setCurrent(0);
@@ -387,9 +395,9 @@ void MainWindow::readList(const std::string& name) {
     unreadValues_.clear();
     std::optional<ReachedAccount> reached = hives_.reach(accounts_.at(index), currentUser_);
     if (reached) shownLease_ = std::move(reached->lease);
-    TitlesRead read;
+    TitleTableRead read;
     try {
-        read = readTitles(services_.registry, services_.textRules,
+        read = readTitleTable(services_.registry, services_.textRules,
                           reached ? std::optional<AccountRoot>(reached->root) : std::nullopt);
     } catch (const platform::PlatformError& error) {
         // The list stays empty, and the switch goes on so that the status
@@ -427,7 +435,7 @@ void MainWindow::refreshPathLine() {
         pathLine.setHint({});
         return;
     }
-    const std::string& path = shown_.paths()[static_cast<std::size_t>(row)];
+    const std::string path(shown_.paths()[static_cast<std::size_t>(row)]);
     std::string shown = shortenPath(path, pathLine.bounds().width,
                                     [this](std::string_view text) { return pathLine.textWidth(text); });
     // A path cut to fit is shown whole in the tooltip.
@@ -437,7 +445,7 @@ void MainWindow::refreshPathLine() {
 
 void MainWindow::drawInfobaseRow(int row, ui::Canvas& canvas, const ui::Rect& rect) {
     rowTextWidth_ = rect.width;
-    const bool missing = !folders_.exists(shown_.paths().at(static_cast<std::size_t>(row)));
+    const bool missing = !folders_.exists(std::string(shown_.paths().at(static_cast<std::size_t>(row))));
     ui::drawRow(canvas, rect, infobaseList.rowText(row),
                 missing ? std::optional<ui::Color>(settings_.missingFolderColor) : std::nullopt);
 }
@@ -447,7 +455,7 @@ void MainWindow::refreshListHint(int row) {
     std::string hint = kInfobaseListHint;
     if (row >= 0 && row < infobaseList.count() && rowTextWidth_ > 0 &&
         infobaseList.textWidth(infobaseList.rowText(row)) > rowTextWidth_)
-        hint = infobaseList.rowText(row);
+        hint = std::string(infobaseList.rowText(row));
     if (hint != infobaseList.hint()) infobaseList.setHint(std::move(hint));
 }
 
@@ -472,7 +480,7 @@ void MainWindow::markCurrent() {
 void MainWindow::markMissing() {
     // Network folders are asked afresh; the window waits for their answers
     // with the wait cursor, and Esc or any command gives up.
-    const std::vector<std::string> paths = shown_.paths();
+    const std::vector<std::string> paths = shown_.paths().strings();
     const int generation = shown_.generation();
     folders_.refresh(paths);
     if (!folders_.answered(paths)) {
@@ -527,14 +535,14 @@ std::vector<std::string> MainWindow::chooseAccounts(const ActionTexts& action) {
     runningAction_ = &action;
     usersPanel.unreachableColor = settings_.unreachableColor;
     std::vector<std::string> rows;
-    for (int row = 0; row < accountSelector.count(); ++row) rows.push_back(accountSelector.rowText(row));
+    for (int row = 0; row < accountSelector.count(); ++row) rows.emplace_back(accountSelector.rowText(row));
     usersPanel.open(action, rows, accountSelector.current());
     services_.loop.waitUntil([this] { return !usersPanel.visible(); });
     setEnabled(true);
     infobaseList.setFocus();
     if (!usersPanel.accepted()) return {};
     std::vector<std::string> chosen;
-    for (int account : usersPanel.tickedAccounts()) chosen.push_back(accountSelector.rowText(account));
+    for (int account : usersPanel.tickedAccounts()) chosen.emplace_back(accountSelector.rowText(account));
     return chosen;
 }
 

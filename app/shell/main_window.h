@@ -34,6 +34,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/rect.h"
 #include "platform/ui/status_bar.h"
+#include "platform/ui/timer.h"
 
 namespace tilvar {
 
@@ -52,6 +53,9 @@ public:
     ui::Panel pathPanel;
     ui::Label pathLine;
     ui::StatusBar statusLine;
+    // Starts the updater once the window is shown and has nothing else to
+    // do (its first paint done), stopping at its first tick.
+    ui::Timer updaterStart;
 
     // Overlay panels, hidden until a routine needs one.
     EntryPanel entryPanel;

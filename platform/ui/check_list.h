@@ -17,9 +17,9 @@ public:
 
     bool checked(int row) const { return checks_.at(row) != 0; }
     void setChecked(int row, bool checked);
-    void setRows(std::vector<std::string> rows);
-    void clear() { setRows({}); }
-    void addRow(std::string text);
+    void setRows(const std::vector<std::string>& rows) { setRows(std::make_shared<const platform::TextTable>(rows)); }
+    void setRows(Rows rows);
+    void clear() { setRows(Rows()); }
     int checkedCount() const;
 
     // The user moved the cursor (mouse or cursor keys): onClick follows.

@@ -8,14 +8,9 @@
 
 namespace ui {
 
-void ListControl::setRows(std::vector<std::string> rows) {
-    rows_ = std::move(rows);
-    current_ = rows_.empty() ? -1 : std::clamp(current_, -1, count() - 1);
-    notify(Aspect::Rows);
-}
-
-void ListControl::addRow(std::string text) {
-    rows_.push_back(std::move(text));
+void ListControl::setRows(Rows rows) {
+    rows_ = rows ? std::move(rows) : std::make_shared<const platform::TextTable>();
+    current_ = rows_->empty() ? -1 : std::clamp(current_, -1, count() - 1);
     notify(Aspect::Rows);
 }
 
@@ -33,14 +28,9 @@ void ListControl::setCurrent(int row) {
     notify(Aspect::Current);
 }
 
-void CheckList::setRows(std::vector<std::string> rows) {
-    checks_.assign(rows.size(), 0);
+void CheckList::setRows(Rows rows) {
+    checks_.assign(rows ? rows->size() : 0, 0);
     ListControl::setRows(std::move(rows));
-}
-
-void CheckList::addRow(std::string text) {
-    checks_.push_back(0);
-    ListControl::addRow(std::move(text));
 }
 
 void CheckList::setChecked(int row, bool checked) {

@@ -1,7 +1,11 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/text_table.h"
 
 #include "platform/ui/canvas.h"
 #include "platform/ui/control.h"
@@ -12,13 +16,16 @@ namespace ui {
 // screen readers and automation can read them.
 class ListControl : public Control {
 public:
+    // Row texts that another holder may keep too: shared, never copied.
+    using Rows = std::shared_ptr<const platform::TextTable>;
+
     using Control::Control;
 
-    int count() const { return static_cast<int>(rows_.size()); }
-    const std::string& rowText(int row) const { return rows_.at(row); }
-    void setRows(std::vector<std::string> rows);
-    void clear() { setRows({}); }
-    void addRow(std::string text);
+    int count() const { return static_cast<int>(rows_->size()); }
+    std::string_view rowText(int row) const { return rows_->at(static_cast<std::size_t>(row)); }
+    void setRows(const std::vector<std::string>& rows) { setRows(std::make_shared<const platform::TextTable>(rows)); }
+    void setRows(Rows rows);
+    void clear() { setRows(std::make_shared<const platform::TextTable>()); }
     // -1 when there is no current row.
     int current() const { return current_; }
     void setCurrent(int row);
@@ -30,7 +37,7 @@ public:
     void drawItem(int row, Canvas& canvas, const Rect& rect, bool selected);
 
 protected:
-    std::vector<std::string> rows_;
+    Rows rows_ = std::make_shared<const platform::TextTable>();
     int current_ = -1;
 };
 

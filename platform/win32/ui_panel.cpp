@@ -2,6 +2,7 @@
 #include "platform/win32/ui_canvas.h"
 #include "platform/win32/ui_form_peer.h"
 #include "platform/win32/ui_peer.h"
+#include "platform/win32/system_library.h"
 
 namespace platform::win32::peers {
 
@@ -26,7 +27,9 @@ void paintGradient(HDC dc, const RECT& area, const ui::Gradient& gradient) {
     TRIVERTEX corners[4] = {vertex(area.left, area.bottom, from), vertex(area.right, area.top, to),
                             vertex(area.left, area.top, middle), vertex(area.right, area.bottom, middle)};
     GRADIENT_TRIANGLE halves[2] = {{0, 1, 2}, {0, 1, 3}};
-    GradientFill(dc, corners, 4, halves, 2, GRADIENT_FILL_TRIANGLE);
+    // No first window has a gradient: its library is loaded when one is painted.
+    static const auto fill = systemFunction<decltype(GradientFill)>(L"msimg32.dll", "GradientFill");
+    fill(dc, corners, 4, halves, 2, GRADIENT_FILL_TRIANGLE);
 }
 
 class PanelPeer final : public ControlPeer {

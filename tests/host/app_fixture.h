@@ -90,7 +90,7 @@ struct Machine {
 
     std::vector<std::string> rows() const {
         std::vector<std::string> out;
-        for (int i = 0; i < window->infobaseList.count(); ++i) out.push_back(window->infobaseList.rowText(i));
+        for (int i = 0; i < window->infobaseList.count(); ++i) out.emplace_back(window->infobaseList.rowText(i));
         return out;
     }
 

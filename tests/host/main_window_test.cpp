@@ -32,7 +32,7 @@ TEST(MainWindow, StartsOnTheRunningAccountWithItsSortedList) {
     EXPECT_EQ(w.caption, "Tilvar");
     EXPECT_EQ(w.accountSelector.current(), 1);
     EXPECT_EQ(m.rows(), (std::vector<std::string>{"alpha", "Beta", "Gamma"}));
-    EXPECT_EQ(w.shownList().paths(), (std::vector<std::string>{"C:\\A\\", "D:\\B\\", "E:\\C\\"}));
+    EXPECT_EQ(w.shownList().paths().strings(), (std::vector<std::string>{"C:\\A\\", "D:\\B\\", "E:\\C\\"}));
     EXPECT_EQ(w.infobaseList.current(), 0);
     EXPECT_EQ(w.pathLine.text(), "C:\\A\\");
     EXPECT_EQ(w.statusLine.text(), "Всего информационных баз: 3 , помечено: 0");
@@ -235,6 +235,11 @@ TEST(UpdaterStart, FreshUpdaterReplacesTheOldOneAndIsStartedWithHandleAndAddress
     Office m;
     m.files.files = {"C:\\Program Files\\Tilvar\\Tovrik.new", "C:\\Program Files\\Tilvar\\Tovrik.exe"};
     m.start();
+    // It waits until the shown window has nothing else to do.
+    EXPECT_TRUE(m.shell.calls.empty());
+    ASSERT_TRUE(m.window->updaterStart.enabled());
+    m.window->updaterStart.userTick();
+    EXPECT_FALSE(m.window->updaterStart.enabled());
     EXPECT_EQ(m.files.files, std::set<std::string>{"C:\\Program Files\\Tilvar\\Tovrik.exe"});
     ASSERT_EQ(m.shell.calls.size(), 1u);
     EXPECT_EQ(m.shell.calls[0].program, "C:\\Program Files\\Tilvar\\Tovrik.exe");
@@ -243,12 +248,12 @@ TEST(UpdaterStart, FreshUpdaterReplacesTheOldOneAndIsStartedWithHandleAndAddress
 
 TEST(UpdaterStart, NothingStartsWithoutUpdaterOrAddress) {
     Office noUpdater;
-    noUpdater.start();
+    noUpdater.start().updaterStart.userTick();
     EXPECT_TRUE(noUpdater.shell.calls.empty());
 
     Office onlyNew;
     onlyNew.files.files = {"C:\\Program Files\\Tilvar\\Tovrik.new"};
-    onlyNew.start();
+    onlyNew.start().updaterStart.userTick();
     EXPECT_EQ(onlyNew.shell.calls.size(), 1u);
 
     Office noAddress;
@@ -256,6 +261,7 @@ TEST(UpdaterStart, NothingStartsWithoutUpdaterOrAddress) {
     noAddress.window = std::make_unique<MainWindow>(noAddress.services);
     noAddress.window->settings().updateAddress.clear();
     noAddress.toolkit.realize(*noAddress.window, nullptr);
+    noAddress.window->updaterStart.userTick();
     EXPECT_TRUE(noAddress.shell.calls.empty());
 }
 

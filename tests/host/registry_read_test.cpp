@@ -26,8 +26,8 @@ std::vector<std::string> lines(const std::vector<platform::StringValue>& values)
 
 // 41 values, so no thread count shares them out evenly: names and titles
 // that fold to one another, numbers, empty data.
-void fill(MemoryRegistry& registry) {
-    for (int i = 0; i < 41; ++i) {
+void fill(MemoryRegistry& registry, int count = 41) {
+    for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         switch (i % 5) {
             case 0: registry.setValue(Hive::CurrentUser, kKey, "C:\\База" + n + "\\", "Бухгалтерия"); break;
@@ -50,6 +50,30 @@ TEST(RegistryRead, SharedOutReadEqualsOnePass) {
     ASSERT_EQ(expected.size(), 41u);
     for (unsigned threads : kThreadCounts) {
         SCOPED_TRACE(threads);
+        EXPECT_EQ(lines(platform::readStringValues(*key, threads)), expected);
+    }
+}
+
+// A key larger than one call reads comes in chunks, each run's in order,
+// and read so it is the one pass again, on one thread as on several.
+TEST(RegistryRead, ChunksOfEachRunFollowTheKeysOrder) {
+    MemoryRegistry registry;
+    fill(registry, 1700);
+    const auto key = registry.openForRead(Hive::CurrentUser, kKey);
+    const auto expected = lines(key->stringValues());
+    for (unsigned threads : {1u, 2u, 3u}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::vector<platform::StringValue>> runs(threads);
+        std::size_t chunks = 0;
+        const unsigned used = platform::readStringValueChunks(*key, threads, [&](unsigned run, auto& chunk) {
+            ++chunks;
+            runs.at(run).insert(runs.at(run).end(), chunk.begin(), chunk.end());
+        });
+        EXPECT_EQ(used, threads);
+        EXPECT_GT(chunks, threads);
+        std::vector<platform::StringValue> joined;
+        for (const auto& run : runs) joined.insert(joined.end(), run.begin(), run.end());
+        EXPECT_EQ(lines(joined), expected);
         EXPECT_EQ(lines(platform::readStringValues(*key, threads)), expected);
     }
 }

@@ -45,6 +45,7 @@ TEST(StartUp, SettingsComeFromTheFileBesideTheProgram) {
         "[Setup]\r\nMemoPass=0\r\nDelPath=1\r\nInitialDir=D:\\Списки\\\r\nFileName=Все базы.ib\r\n"
         "[Options]\r\nNoReg=$FF0000\r\nUpdate=http://mirror.example/update\r\n");
     MainWindow& w = m.start();
+    w.updaterStart.userTick();
     EXPECT_FALSE(w.settings().rememberPasswords);
     EXPECT_TRUE(w.settings().deleteByPath);
     EXPECT_EQ(w.settings().unreachableColor, 0xFF0000u);
@@ -61,7 +62,7 @@ TEST(StartUp, AnEmptyUpdateAddressStartsNoUpdater) {
     Office m;
     m.files.files = {"C:\\Program Files\\Tilvar\\Tovrik.exe"};
     m.seed("[Options]\r\nUpdate=\r\n");
-    m.start();
+    m.start().updaterStart.userTick();
     EXPECT_TRUE(m.shell.calls.empty());
 }
 

@@ -77,11 +77,12 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
 // The list read by several threads is the list read by one: the same rows
 // in the same order, titles equal but for letter case kept in the key's
 // order, each non-string value named once, a value rewritten longer while
-// the key is read taken whole; read with every value as stored as well,
-// the same list, and the values as one pass over the key gives them.
+// the key is read taken whole; runs of more values than one call reads;
+// read with every value as stored as well, the same list, and the values
+// as one pass over the key gives them.
 TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
     const auto fill = [](Machine& m) {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1300; ++i) {
             const std::string n = std::to_string(i);
             if (i % 7 == 3)
                 m.registry.setValue(Hive::CurrentUser, kTitles, "C:\\Odd" + n + "\\", n,
@@ -97,7 +98,7 @@ TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
     Machine single;
     fill(single);
     const TitlesRead expected = readTitles(single.registry, single.rules, kOwn, 1);
-    ASSERT_EQ(expected.entries.size() + expected.errors.size(), 300u);
+    ASSERT_EQ(expected.entries.size() + expected.errors.size(), 1300u);
     ASSERT_TRUE(std::any_of(expected.entries.begin(), expected.entries.end(),
                             [](const InfobaseEntry& e) { return e.path == "C:\\1C\\151\\" && e.title.size() > 3000; }));
     // The order is the key's string values stably sorted by their titles' sort keys.

@@ -12,12 +12,16 @@
 # The sides are tilvar, regedit, bare, list and reg, all of them unless
 # named: `start_bench.sh 9 list reg` times the command line alone.
 # TILVAR_WINDOWS_BIN=build/windows-x86/bin measures the i686 programs.
+# TILVAR_BASELINE_BIN=DIR adds the side baseline: the Tilvar.exe of another
+# build (DIR holding it, say a copy of main's bin), timed and measured as
+# tilvar is in the same runs, so that a change is held against what it changes.
 source "$(dirname "$0")/../lib.sh"
 
 runs=${1:-7}
 shift $(($# > 0))
 sides=("$@")
 ((${#sides[@]})) || sides=(tilvar regedit bare list reg)
+[[ -z ${TILVAR_BASELINE_BIN:-} || " ${sides[*]} " == *" baseline "* ]] || sides+=(baseline)
 bin=$TILVAR_WINDOWS_BIN
 for program in Tilvar.exe TilvarCmd.exe tilvar_start_timer.exe tilvar_bare_window.exe; do
   [[ -f $bin/$program ]] || die "$bin/$program is missing: build the windows presets first"
@@ -25,6 +29,8 @@ done
 tilvar=$(windows_path "$bin/Tilvar.exe")
 tilvar_cmd=$(windows_path "$bin/TilvarCmd.exe")
 bare=$(windows_path "$bin/tilvar_bare_window.exe")
+baseline=${TILVAR_BASELINE_BIN:+$(windows_path "$TILVAR_BASELINE_BIN/Tilvar.exe")}
+[[ -z ${TILVAR_BASELINE_BIN:-} || -f $TILVAR_BASELINE_BIN/Tilvar.exe ]] || die "$TILVAR_BASELINE_BIN/Tilvar.exe is missing"
 timer() { wine "$bin/tilvar_start_timer.exe" "$@"; }
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 note "load average at the start: $(load)"
@@ -36,7 +42,8 @@ record() { times[$1]+="$2 "; }
 sized=(1000 10000 100000)
 sizes=("${sized[@]}")
 # The empty list is a figure of the window alone.
-[[ " ${sides[*]} " == *" tilvar "* || " ${sides[*]} " == *" bare "* ]] && sizes=(0 "${sizes[@]}")
+[[ " ${sides[*]} " == *" tilvar "* || " ${sides[*]} " == *" bare "* || " ${sides[*]} " == *" baseline "* ]] &&
+  sizes=(0 "${sizes[@]}")
 declare -A prefix
 for n in "${sizes[@]}"; do
   tilvar_prefix "$TILVAR_WORK/prefix-$n"
@@ -61,10 +68,13 @@ list_file=$(windows_path "$TILVAR_WORK/list.csv")
 side() { # SIDE N
   local n=$2 ms kib
   case $1 in
-    tilvar)
-      read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$tilvar\"") ||
-        die "Tilvar did not show $n infobases"
-      record "memory-$n" "$kib" ;;
+    tilvar | baseline)
+      local program=$tilvar
+      [[ $1 == tilvar ]] || program=$baseline
+      [[ -n $program ]] || die "the baseline side needs TILVAR_BASELINE_BIN"
+      read -r ms kib < <(timer status Tilvar "Всего информационных баз: $n , помечено: 0" "\"$program\"") ||
+        die "$program did not show $n infobases"
+      record "memory-$1-$n" "$kib" ;;
     regedit)
       # Its value list holds a row for the unnamed value too.
       read -r ms kib < <(timer rows 'Редактор реестра' $((n + 1)) regedit.exe) ||
@@ -88,7 +98,7 @@ for ((run = 1; run <= runs; run++)); do
     export WINEPREFIX=${prefix[$n]}
     for ((i = 0; i < ${#sides[@]}; i++)); do
       s=${sides[(i + run) % ${#sides[@]}]}
-      ((n > 0)) || [[ $s == tilvar || $s == bare ]] || continue
+      ((n > 0)) || [[ $s == tilvar || $s == baseline || $s == bare ]] || continue
       side "$s" "$n"
     done
   done
@@ -118,9 +128,16 @@ for n in "${sized[@]}"; do
   row "TilvarCmd list, $n values" "$(median "list-$n")" "$(median "reg-$n")" "reg export" s
 done
 row "start to the status line, empty list" "$(median tilvar-0)" "$(median bare-0)" "bare window" s
-row "peak working set, 100000 values" "$(median memory-100000)" "$(median memory-0)" "empty list" MiB
+row "peak working set, 100000 values" "$(median memory-tilvar-100000)" "$(median memory-tilvar-0)" "empty list" MiB
+for n in 0 "${sized[@]}"; do
+  row "start to the status line, $n values" "$(median "tilvar-$n")" "$(median "baseline-$n")" "baseline" s
+done
+for n in 0 100000; do
+  row "peak working set, $n values" "$(median "memory-tilvar-$n")" "$(median "memory-baseline-$n")" "baseline" MiB
+done
+row "baseline's peak working set, 100000 values" "$(median memory-baseline-100000)" "$(median memory-baseline-0)" "empty list" MiB
 echo
-for s in tilvar list; do
+for s in tilvar baseline list; do
   [[ -n ${times[$s-1000]:-} ]] || continue
   echo "Spread (ms, min–max) of the $s side: $(for n in "${sized[@]}"; do printf '%s: %s  ' "$n" "$(spread "$s-$n")"; done)"
 done
