@@ -42,6 +42,10 @@ struct RawValue {
     bool operator==(const RawValue&) const = default;
 };
 
+// The text of a plain or expandable string value as the registry reads it
+// (up to its first NUL, whole units only); none for a value of another type.
+std::optional<std::string> stringDataOf(const RawValue& value);
+
 // A key with everything below it, as read in one go: its name, its values
 // in the registry's order and its subkeys.
 struct KeyTree {
@@ -75,8 +79,14 @@ public:
     // it does not exist. Throw PlatformError when refused.
     virtual std::vector<RawValue> rawValues() = 0;
     virtual std::optional<RawValue> readRaw(const std::string& name) = 0;
-    // The names of the keys right below this one.
+    // The values from position `first` on as rawValues() gives them, at most
+    // `count`; one key may be read so by several threads at once, as above.
+    virtual std::vector<RawValue> rawValuesAt(std::size_t first, std::size_t count);
+    // The names of the keys right below this one, and how many there are;
+    // by position too, as the values are.
     virtual std::vector<std::string> subkeyNames() = 0;
+    virtual std::size_t subkeyCount() { return subkeyNames().size(); }
+    virtual std::vector<std::string> subkeyNamesAt(std::size_t first, std::size_t count);
 };
 
 // A key opened for changing its values; closed when the object goes.
@@ -109,6 +119,18 @@ public:
     // The key opened for writing, created with the keys above it when
     // missing (an existing key keeps its contents). Throws PlatformError.
     virtual std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) = 0;
+    // The key made with the keys above it when missing, as openForWrite
+    // makes it, and closed again: true when this call made it. Throws
+    // PlatformError.
+    virtual bool makeKey(Hive hive, const std::string& path) {
+        const bool existed = keyExists(hive, path);
+        openForWrite(hive, path);
+        return !existed;
+    }
+    // A change of this value of the key follows soon, after other changes
+    // maybe: a registry that keeps a journal of changes may note its state
+    // now, with theirs. Changes nothing.
+    virtual void willChangeValue(Hive, const std::string& /*path*/, const std::string& /*name*/) {}
     // Removes the key with every key and value below it; false when there
     // was no such key. Throws PlatformError when refused.
     virtual bool removeTree(Hive hive, const std::string& path) = 0;

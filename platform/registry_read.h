@@ -17,6 +17,12 @@ unsigned readerThreads(std::size_t values, unsigned processors);
 // What key.stringValues() gives, read by up to `threads` threads that each
 // take one run of positions, merged back in the key's own order.
 std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads);
+// What key.rawValues() gives, read the same way.
+std::vector<RawValue> readRawValues(RegistryKey& key, unsigned threads);
+// What key.subkeyNames() gives, read the same way.
+std::vector<std::string> readSubkeyNames(RegistryKey& key, unsigned threads);
+// The value as stringValues() gives it.
+StringValue stringValueOf(const RawValue& value);
 
 // The same values handed to `take` a chunk of some hundreds at a time, on
 // the thread that read them, with the number of its run: the runs follow
@@ -25,5 +31,8 @@ std::vector<StringValue> readStringValues(RegistryKey& key, unsigned threads);
 // runs there were.
 using StringValueChunk = std::function<void(unsigned run, std::vector<StringValue>& chunk)>;
 unsigned readStringValueChunks(RegistryKey& key, unsigned threads, const StringValueChunk& take);
+// The values as stored, handed out the same way.
+using RawValueChunk = std::function<void(unsigned run, std::vector<RawValue>& chunk)>;
+unsigned readRawValueChunks(RegistryKey& key, unsigned threads, const RawValueChunk& take);
 
 }  // namespace platform

@@ -28,10 +28,12 @@ void runForAccounts(AccountAccess& access, const ActionContext& context, const s
         const std::optional<ReachedAccount> reached = access.reach(name);
         if (!reached) continue;
         // Values that are not strings were reported when the list was shown;
-        // the step works on the others.
-        const TitlesRead read = readTitles(context.registry, context.rules, reached->root);
+        // the step works on the others. The journal takes the old state of
+        // the values from this same read, each as stored.
+        TitlesRead read = readTitles(context.registry, context.rules, reached->root, 0, context.journal != nullptr);
         platform::Registry& registry =
             context.journal ? context.journal->beginAccount(name, reached->root, howReached(*reached)) : context.registry;
+        if (context.journal) context.journal->knowTitles(std::move(read.raw));
         step(AccountTarget{name, reached->root, read.entries, registry, read.errors}, report);
     }
 }

@@ -44,7 +44,7 @@ void editInAccount(const AccountTarget& account, const InfobaseEntry& from, cons
         // A title that would name some other key, or is too long to name
         // one, gets none, and loses none.
         const auto newKey = retitled ? infobaseKeyOf(root, to.title, rules) : std::nullopt;
-        const bool created = newKey && createKey(registry, root.hive, *newKey);
+        const bool created = newKey && registry.makeKey(root.hive, *newKey);
         try {
             titles->writeString(to.path, to.title);
         } catch (const platform::PlatformError&) {

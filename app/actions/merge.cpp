@@ -23,12 +23,6 @@ AccountMerge::AccountMerge(const platform::TextRules& rules, const AccountTarget
 
 AccountMerge::~AccountMerge() = default;
 
-bool createKey(platform::Registry& registry, platform::Hive hive, const std::string& key) {
-    const bool existed = registry.keyExists(hive, key);
-    registry.openForWrite(hive, key);
-    return !existed;
-}
-
 void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const std::string& key) {
     // The refusal of the write is what the user is told; a key that will
     // not go either is left empty, as the write found it.
@@ -71,7 +65,9 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
     if (!titles_) openTitles();
     // A title that would name some other key, or is too long to name one, gets none.
     const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_);
-    const bool created = infobaseKey && createKey(registry_, account_.root.hive, *infobaseKey);
+    // The value's write follows the key's: a journal may note both at once.
+    if (infobaseKey) registry_.willChangeValue(account_.root.hive, titlesKeyOf(account_.root), path);
+    const bool created = infobaseKey && registry_.makeKey(account_.root.hive, *infobaseKey);
     try {
         titles_->writeString(path, title);
     } catch (const platform::PlatformError&) {

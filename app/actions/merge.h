@@ -9,9 +9,6 @@
 
 namespace tilvar {
 
-// Opens the key for writing, creating it when missing; true when it was
-// made here.
-bool createKey(platform::Registry& registry, platform::Hive hive, const std::string& key);
 // Takes away a key made for a value whose write was refused.
 void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const std::string& key);
 

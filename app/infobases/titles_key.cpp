@@ -23,8 +23,12 @@ std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::str
     return root.key(kInfobaseKeyPrefix + title);
 }
 
-TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,
-                              const std::optional<AccountRoot>& root, unsigned threads) {
+namespace {
+
+// The table read; with `raw`, every value as stored too, in the key's order.
+TitleTableRead readTable(platform::Registry& registry, const platform::TextRules& rules,
+                         const std::optional<AccountRoot>& root, unsigned threads,
+                         std::vector<platform::RawValue>* raw) {
     TitleTableRead read;
     if (!root) return read;
     auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
@@ -41,21 +45,37 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
     // Each run's share of the key is known ahead when it is shared out; its
     // first chunk tells how long its texts are likely to be.
     const std::size_t share = threads > 1 ? key->valueCount() / threads + 1 : 0;
-    const unsigned used = platform::readStringValueChunks(
-        *key, threads, [&](unsigned number, std::vector<platform::StringValue>& chunk) {
-            Run& run = runs[number];
-            const bool first = run.entries.titles.empty() && run.errors.empty();
-            for (platform::StringValue& value : chunk) {
-                if (!value.data) {
-                    run.errors.push_back(std::move(value.error));
-                    continue;
-                }
-                run.entries.titles.push_back(*value.data);
-                run.entries.paths.push_back(value.name);
+    const auto take = [&](unsigned number, std::vector<platform::StringValue>& chunk) {
+        Run& run = runs[number];
+        const bool first = run.entries.titles.empty() && run.errors.empty();
+        for (platform::StringValue& value : chunk) {
+            if (!value.data) {
+                run.errors.push_back(std::move(value.error));
+                continue;
             }
-            if (first)
-                for (platform::TextTable* table : {&run.entries.titles, &run.entries.paths}) table->reserveLike(share);
+            run.entries.titles.push_back(*value.data);
+            run.entries.paths.push_back(value.name);
+        }
+        if (first)
+            for (platform::TextTable* table : {&run.entries.titles, &run.entries.paths}) table->reserveLike(share);
+    };
+    unsigned used = 0;
+    if (raw) {
+        std::vector<std::vector<platform::RawValue>> rawRuns(runs.size());
+        used = platform::readRawValueChunks(*key, threads, [&](unsigned number, std::vector<platform::RawValue>& chunk) {
+            std::vector<platform::StringValue> strings;
+            strings.reserve(chunk.size());
+            for (const auto& value : chunk) strings.push_back(platform::stringValueOf(value));
+            take(number, strings);
+            auto& own = rawRuns[number];
+            own.insert(own.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
         });
+        for (unsigned number = 0; number < used; ++number)
+            raw->insert(raw->end(), std::make_move_iterator(rawRuns[number].begin()),
+                        std::make_move_iterator(rawRuns[number].end()));
+    } else {
+        used = platform::readStringValueChunks(*key, threads, take);
+    }
     key.reset();
     runs.resize(used);
 
@@ -102,10 +122,17 @@ TitleTableRead readTitleTable(platform::Registry& registry, const platform::Text
     return read;
 }
 
+}  // namespace
+
+TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,
+                              const std::optional<AccountRoot>& root, unsigned threads) {
+    return readTable(registry, rules, root, threads, nullptr);
+}
+
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root, unsigned threads) {
-    TitleTableRead table = readTitleTable(registry, rules, root, threads);
+                      const std::optional<AccountRoot>& root, unsigned threads, bool keepRaw) {
     TitlesRead read;
+    TitleTableRead table = readTable(registry, rules, root, threads, keepRaw ? &read.raw : nullptr);
     read.errors = std::move(table.errors);
     read.entries.reserve(table.entries.titles.size());
     for (std::size_t i = 0; i < table.entries.titles.size(); ++i)

@@ -40,6 +40,9 @@ struct InfobaseEntry {
 struct TitlesRead {
     std::vector<InfobaseEntry> entries;  // sorted by title, letter case aside
     std::vector<std::string> errors;     // the platform's words for values that could not be read
+    // Every value as stored, in the key's order, when asked for (with the
+    // same pass over the key): what an undo journal needs to know of it.
+    std::vector<platform::RawValue> raw;
 };
 
 // Entries held compactly: row i is titles[i] at paths[i].
@@ -61,7 +64,7 @@ struct TitleTableRead {
 // A large key is read by several threads, as many as its size and the
 // machine's processors call for unless `threads` says how many.
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
-                      const std::optional<AccountRoot>& root, unsigned threads = 0);
+                      const std::optional<AccountRoot>& root, unsigned threads = 0, bool keepRaw = false);
 // The same list held compactly, for a list shown whole: no text is a
 // string of its own at any time of the read.
 TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,

@@ -1,8 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +31,10 @@ public:
 // again; so the blocks never contradict each other, and applied in any
 // order, also when the run stopped half-way, they give back the registry
 // as the run found it.
+// A place's state is asked of the registry just before its first change,
+// unless the run knows it already: the values of a key the run read
+// itself (knowValues), and the subkeys of a key below which many keys are
+// asked for, listed once when that costs less than asking for each.
 class RecordingRegistry : public platform::Registry {
 public:
     RecordingRegistry(platform::Registry& inner, const platform::TextRules& rules, InverseLog& log)
@@ -37,18 +44,60 @@ public:
         return inner_.openForRead(hive, path);
     }
     std::unique_ptr<platform::WritableKey> openForWrite(platform::Hive hive, const std::string& path) override;
+    bool makeKey(platform::Hive hive, const std::string& path) override;
     bool removeTree(platform::Hive hive, const std::string& path) override;
+    // A value whose old state is known goes on undo with the next change's
+    // block, in one write to the journal: a key made for the value, say.
+    void willChangeValue(platform::Hive hive, const std::string& path, const std::string& name) override;
 
-    // What was recorded is forgotten: the next changes are recorded afresh
-    // (for another account's file).
+    // The key's values exactly as this run read them before changing
+    // anything there (a name they lack was absent): the old state of each
+    // value changed is taken from them instead of asked again.
+    void knowValues(platform::Hive hive, const std::string& path, std::vector<platform::RawValue> values);
+
+    // What was recorded or known is forgotten: the next changes are
+    // recorded afresh (for another account's file).
     void forget() {
         wholeKeys_.clear();
+        wholeKeysAt_.clear();
         values_.clear();
         existing_.clear();
+        knownValues_.clear();
+        children_.clear();
+        parentIds_.clear();
+        lastParent_ = {};
+        ahead_.clear();
+        noted_ = {};
     }
+
+    // Names the registry takes for one fall in one class of these, so a
+    // name whose class none of a key's names has is not there; names of
+    // one class may still differ to the registry.
+    static std::string nameClassOf(const std::string& name);
 
 private:
     class Key;
+    // Names found in a key, by class: a name is absent, found as it stands,
+    // or to be asked of the registry (another name of its class is there).
+    class Names {
+    public:
+        explicit Names(const std::vector<std::string>& names);
+        enum class Match { Absent, Exact, Unsure };
+        Match find(const std::string& name, std::size_t* position = nullptr) const;
+
+    private:
+        std::unordered_map<std::string, std::size_t> positions_;  // by the name as it stands
+        std::unordered_set<std::string> classes_;
+    };
+    struct KnownValues {
+        std::vector<platform::RawValue> values;
+        Names names;
+    };
+    struct Children {
+        std::optional<Names> listed;
+        std::size_t asks = 0;
+        std::size_t listingCost = 0;  // in round trips to the registry, about
+    };
     // The hive and the folded names of the path's keys; the keys of a tree
     // sort right after the tree's own.
     using Id = platform::KeyId;
@@ -57,7 +106,18 @@ private:
     static bool within(const Id& id, const Id& tree);
     // Recorded whole already: made by the run, or a tree recorded before its removal.
     bool covered(const Id& id) const;
+    void recordWhole(Id id, std::optional<platform::KeyTree> tree);
+    // The block goes to the journal after the blocks noted ahead (whose
+    // changes come later), in one write; `flush` writes those alone.
+    void record(const std::string& block);
+    void flush();
     bool exists(platform::Hive hive, const std::string& path, const Id& id);
+    // Whether the key right below `parent` named `name` exists, as far as
+    // the parent's listing tells; none when the registry is to be asked.
+    std::optional<bool> knownChild(platform::Hive hive, const std::string& parent, const std::string& name);
+    // A key about to be made: unless covered or there, the topmost of the
+    // keys it makes goes on undo, and everything below with it.
+    void recordMade(platform::Hive hive, const std::string& path, const Id& id);
     // Records the value's old state unless it is covered already.
     void recordValue(platform::Hive hive, const std::string& path, const Id& id, platform::RegistryKey& key,
                      const std::string& name, bool removing);
@@ -67,9 +127,49 @@ private:
     platform::Registry& inner_;
     const platform::TextRules& rules_;
     InverseLog& log_;
-    std::map<Id, std::optional<platform::KeyTree>> wholeKeys_;  // none: the run made it
+    // The first names of an id: the id of a key above, looked up in place.
+    struct IdPrefix {
+        const Id& id;
+        std::size_t names;
+    };
+    struct IdOrder {
+        using is_transparent = void;
+        bool operator()(const Id& a, const Id& b) const { return a < b; }
+        bool operator()(const Id& a, const IdPrefix& b) const { return less(a, b.id, a.second.size(), b.names); }
+        bool operator()(const IdPrefix& a, const Id& b) const { return less(a.id, b, a.names, b.second.size()); }
+        static bool less(const Id& a, const Id& b, std::size_t aNames, std::size_t bNames) {
+            if (a.first != b.first) return a.first < b.first;
+            return std::lexicographical_compare(a.second.begin(), a.second.begin() + static_cast<std::ptrdiff_t>(aNames),
+                                                b.second.begin(), b.second.begin() + static_cast<std::ptrdiff_t>(bNames));
+        }
+    };
+    std::map<Id, std::optional<platform::KeyTree>, IdOrder> wholeKeys_;  // none: the run made it
+    std::vector<std::size_t> wholeKeysAt_;  // how many of them have so many names
     std::map<Id, std::map<std::string, std::optional<platform::RawValue>>> values_;  // by folded name
     std::set<Id> existing_;  // keys seen to exist, so not looked for again
+    std::map<Id, KnownValues> knownValues_;
+    std::map<Id, Children> children_;  // by the parent's id
+    // The listed key above the key asked for last, as the path named it:
+    // most keys asked for lie beside it.
+    struct LastParent {
+        platform::Hive hive = platform::Hive::CurrentUser;
+        std::string path;
+        Id id;
+        const Names* listed = nullptr;
+    };
+    LastParent lastParent_;
+    // Blocks of values noted ahead of their change, not yet in the journal:
+    // written before any other change is made.
+    std::string ahead_;
+    // The key of the value noted ahead last, and that value's name.
+    struct Noted {
+        platform::Hive hive = platform::Hive::CurrentUser;
+        std::string path;
+        Id id;
+        std::string name;
+    };
+    Noted noted_;
+    mutable std::map<std::pair<platform::Hive, std::string>, Id> parentIds_;  // by the parent's path as asked
 };
 
 }  // namespace tilvar

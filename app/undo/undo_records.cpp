@@ -1,5 +1,6 @@
 #include "undo_records.h"
 
+#include "app/infobases/titles_key.h"
 #include "app/undo/reg_file.h"
 #include "platform/error.h"
 
@@ -155,6 +156,7 @@ UndoJournal::UndoJournal(UndoRecords& records, platform::Registry& registry, con
 platform::Registry& UndoJournal::beginAccount(const std::string& name, const AccountRoot& root,
                                              const std::string& reached) {
     account_ = name;
+    accountRoot_ = root;
     std::string prefix = root.prefix;
     if (!prefix.empty() && prefix.back() == '\\') prefix.pop_back();
     root_ = regKeyName(root.hive, prefix);
@@ -163,6 +165,10 @@ platform::Registry& UndoJournal::beginAccount(const std::string& name, const Acc
     // What was recorded for the account before does not cover this one.
     recording_.forget();
     return recording_;
+}
+
+void UndoJournal::knowTitles(std::vector<platform::RawValue> values) {
+    recording_.knowValues(accountRoot_.hive, titlesKeyOf(accountRoot_), std::move(values));
 }
 
 std::string UndoJournal::newFolder() {

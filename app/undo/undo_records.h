@@ -97,6 +97,7 @@ public:
     // The run goes on to this account; `reached` says how, for the file's header.
     platform::Registry& beginAccount(const std::string& name, const AccountRoot& root,
                                      const std::string& reached) override;
+    void knowTitles(std::vector<platform::RawValue> values) override;
     // The run is over: each account's file is rewritten with its blocks in
     // reverse order of the changes, the index completed and old records
     // dropped. The record's folder; empty when nothing was changed.
@@ -122,6 +123,7 @@ private:
     std::vector<AccountFile> files_;   // parallel to record_.accounts
     bool current_ = false;             // the current account has its file
     std::string account_;
+    AccountRoot accountRoot_;
     std::string root_;
 };
 

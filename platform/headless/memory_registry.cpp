@@ -27,18 +27,6 @@ std::string bytesOf(const MemoryRegistry::Value& value) {
     return bytes;
 }
 
-// As the registry reads them: up to the first NUL, whole units only.
-std::string textOf(const std::string& bytes) {
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                static_cast<unsigned char>(bytes[i + 1]) << 8);
-        if (unit == u'\0') break;
-        units.push_back(unit);
-    }
-    return fromUtf16(units);
-}
-
 // A folded key path is "1\\a\\b"; a whole hive is "1\\".
 std::string childPath(const std::string& parent, const std::string& child) {
     return parent.back() == '\\' ? parent + child : parent + "\\" + child;
@@ -117,10 +105,16 @@ public:
         return value->data;
     }
 
-    std::vector<RawValue> rawValues() override {
+    std::vector<RawValue> rawValues() override { return rawValuesAt(0, std::numeric_limits<std::size_t>::max()); }
+
+    std::vector<RawValue> rawValuesAt(std::size_t first, std::size_t count) override {
         std::vector<RawValue> values;
-        for (const auto& value : key().values)
+        const MemoryRegistry::Key& current = key();
+        for (std::size_t position = first; position < current.values.size() && position - first < count; ++position) {
+            if (registry_.beforeRead) registry_.beforeRead(position);
+            const auto& value = current.values[position];
             values.push_back({value.name, static_cast<std::uint32_t>(value.type), bytesOf(value)});
+        }
         return values;
     }
 
@@ -186,7 +180,7 @@ public:
         checkPresent();
         registry_.change(path_, value.name);
         const auto type = static_cast<MemoryRegistry::Type>(value.type);
-        registry_.setValue(hive_, path_, value.name, isString(type) ? textOf(value.bytes) : value.bytes, type);
+        registry_.setValue(hive_, path_, value.name, isString(type) ? *stringDataOf(value) : value.bytes, type);
     }
 };
 

@@ -54,10 +54,15 @@ public:
     }
 
     std::unique_ptr<JournalFile> openForAppend(const std::string& path) override {
-        HANDLE opened = CreateFileW(widen(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+        // Opened for writing at its end rather than for appending: no other
+        // program writes to it meanwhile, and under Wine a handle that may
+        // only append takes a longer way through the system at each write.
+        HANDLE opened = CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         if (opened == INVALID_HANDLE_VALUE) throw systemError(GetLastError(), "Файл " + path);
-        return std::make_unique<Win32JournalFile>(path, Handle(opened));
+        Handle file(opened);
+        if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, nullptr, FILE_END)) throw systemError(GetLastError(), "Файл " + path);
+        return std::make_unique<Win32JournalFile>(path, std::move(file));
     }
 };
 

@@ -22,17 +22,20 @@ HKEY rootOf(Hive hive) {
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-// Every name an enumeration of values or subkeys gives, in its order. The
-// buffer starts at the longest name the key was measured with and grows
-// when someone has added a longer one since.
+// The names an enumeration of values or subkeys gives from position
+// `first` on, at most `count`, in its order. The buffer starts at the
+// longest name the key was measured with and grows when someone has added
+// a longer one since.
 template <typename Enumerate>
-std::vector<std::string> namesOf(DWORD longest, Enumerate enumerate) {
+std::vector<std::string> namesOf(DWORD longest, std::size_t first, std::size_t count, Enumerate enumerate) {
     std::vector<std::string> names;
     std::wstring buffer(longest + 1, L'\0');
-    for (DWORD index = 0;;) {
+    // Windows numbers a key's values and subkeys with a DWORD.
+    if (first > MAXDWORD) return names;
+    for (auto index = static_cast<DWORD>(first); index - first < count;) {
         DWORD length = static_cast<DWORD>(buffer.size());
         const LSTATUS status = enumerate(index, buffer.data(), &length);
-        if (status == ERROR_NO_MORE_ITEMS) return names;
+        if (status == ERROR_NO_MORE_ITEMS) break;
         if (status == ERROR_MORE_DATA) {
             buffer.resize(buffer.size() * 2);
             continue;
@@ -41,6 +44,7 @@ std::vector<std::string> namesOf(DWORD longest, Enumerate enumerate) {
         names.push_back(narrow(std::wstring_view(buffer.data(), length)));
         ++index;
     }
+    return names;
 }
 
 // Stored data need not end with a NUL, nor hold whole characters.
@@ -111,9 +115,10 @@ public:
                                                     nullptr, nullptr);
             status != ERROR_SUCCESS)
             throw systemError(static_cast<DWORD>(status));
-        return namesOf(longest, [this](DWORD index, wchar_t* name, DWORD* length) {
-            return RegEnumValueW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
-        });
+        return namesOf(longest, 0, std::numeric_limits<std::size_t>::max(),
+                       [this](DWORD index, wchar_t* name, DWORD* length) {
+                           return RegEnumValueW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
+                       });
     }
 
     std::string readString(const std::string& name) override {
@@ -138,7 +143,9 @@ public:
         }
     }
 
-    std::vector<RawValue> rawValues() override {
+    std::vector<RawValue> rawValues() override { return rawValuesAt(0, std::numeric_limits<std::size_t>::max()); }
+
+    std::vector<RawValue> rawValuesAt(std::size_t first, std::size_t count) override {
         DWORD longestName = 0, longestData = 0;
         if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
                                                     nullptr, nullptr, &longestName, &longestData, nullptr, nullptr);
@@ -147,13 +154,15 @@ public:
         std::vector<RawValue> values;
         std::wstring name(longestName + 1, L'\0');
         std::string data(longestData, '\0');
-        for (DWORD index = 0;;) {
+        // Windows numbers a key's values with a DWORD.
+        if (first > MAXDWORD) return values;
+        for (auto index = static_cast<DWORD>(first); index - first < count;) {
             DWORD nameLength = static_cast<DWORD>(name.size());
             DWORD bytes = static_cast<DWORD>(data.size());
             DWORD type = REG_NONE;
             const LSTATUS status = RegEnumValueW(key_.get(), index, name.data(), &nameLength, nullptr, &type,
                                                  reinterpret_cast<BYTE*>(data.data()), &bytes);
-            if (status == ERROR_NO_MORE_ITEMS) return values;
+            if (status == ERROR_NO_MORE_ITEMS) break;
             if (status == ERROR_MORE_DATA) {
                 // Someone wrote a longer name or value since the key was measured.
                 name.resize(name.size() * 2);
@@ -164,6 +173,7 @@ public:
             values.push_back({narrow(std::wstring_view(name.data(), nameLength)), type, data.substr(0, bytes)});
             ++index;
         }
+        return values;
     }
 
     std::optional<RawValue> readRaw(const std::string& name) override {
@@ -186,14 +196,27 @@ public:
     }
 
     std::vector<std::string> subkeyNames() override {
+        return subkeyNamesAt(0, std::numeric_limits<std::size_t>::max());
+    }
+
+    std::vector<std::string> subkeyNamesAt(std::size_t first, std::size_t count) override {
         DWORD longest = 0;
         if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, &longest,
                                                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
             status != ERROR_SUCCESS)
             throw systemError(static_cast<DWORD>(status));
-        return namesOf(longest, [this](DWORD index, wchar_t* name, DWORD* length) {
+        return namesOf(longest, first, count, [this](DWORD index, wchar_t* name, DWORD* length) {
             return RegEnumKeyExW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
         });
+    }
+
+    std::size_t subkeyCount() override {
+        DWORD count = 0;
+        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, &count, nullptr,
+                                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status));
+        return count;
     }
 
 protected:
@@ -242,13 +265,14 @@ public:
     }
 
     std::unique_ptr<WritableKey> openForWrite(Hive hive, const std::string& path) override {
-        Key key;
-        if (const LSTATUS status = RegCreateKeyExW(rootOf(hive), widen(path).c_str(), 0, nullptr,
-                                                   REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr,
-                                                   key.put(), nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
-        return std::make_unique<Win32WritableKey>(std::move(key));
+        return std::make_unique<Win32WritableKey>(created(hive, path, KEY_READ | KEY_WRITE, nullptr));
+    }
+
+    // One call whether the key is there or not: its disposition tells.
+    bool makeKey(Hive hive, const std::string& path) override {
+        DWORD disposition = 0;
+        created(hive, path, KEY_QUERY_VALUE, &disposition);
+        return disposition == REG_CREATED_NEW_KEY;
     }
 
     bool removeTree(Hive hive, const std::string& path) override {
@@ -256,6 +280,16 @@ public:
         if (status == ERROR_FILE_NOT_FOUND) return false;
         if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
         return true;
+    }
+
+private:
+    static Key created(Hive hive, const std::string& path, REGSAM access, DWORD* disposition) {
+        Key key;
+        if (const LSTATUS status = RegCreateKeyExW(rootOf(hive), widen(path).c_str(), 0, nullptr,
+                                                   REG_OPTION_NON_VOLATILE, access, nullptr, key.put(), disposition);
+            status != ERROR_SUCCESS)
+            throw systemError(static_cast<DWORD>(status), "Раздел " + quoted(path));
+        return key;
     }
 };
 

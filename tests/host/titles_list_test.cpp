@@ -77,7 +77,9 @@ TEST(TitlesList, NonStringValueIsNamedAndTheOthersStayParallel) {
 // The list read by several threads is the list read by one: the same rows
 // in the same order, titles equal but for letter case kept in the key's
 // order, each non-string value named once, a value rewritten longer while
-// the key is read taken whole; runs of more values than one call reads.
+// the key is read taken whole; runs of more values than one call reads;
+// read with every value as stored as well, the same list, and the values
+// as one pass over the key gives them.
 TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
     const auto fill = [](Machine& m) {
         for (int i = 0; i < 1300; ++i) {
@@ -106,15 +108,22 @@ TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
     std::stable_sort(sorted.begin(), sorted.end(), [&](const InfobaseEntry& a, const InfobaseEntry& b) {
         return single.rules.sortKey(a.title) < single.rules.sortKey(b.title);
     });
-    EXPECT_EQ(titles(expected), titles(TitlesRead{sorted, {}}));
-    for (unsigned threads : {2u, 3u, 8u, 0u}) {
-        SCOPED_TRACE(threads);
-        Machine m;
-        fill(m);
-        const TitlesRead read = readTitles(m.registry, m.rules, kOwn, threads);
-        EXPECT_EQ(titles(read), titles(expected));
-        EXPECT_EQ(read.errors, expected.errors);
-    }
+    EXPECT_EQ(titles(expected), titles(TitlesRead{sorted, {}, {}}));
+    for (const bool keepRaw : {false, true})
+        for (unsigned threads : {1u, 2u, 3u, 8u, 0u}) {
+            SCOPED_TRACE(std::to_string(threads) + (keepRaw ? " threads, raw" : " threads"));
+            Machine m;
+            fill(m);
+            const TitlesRead read = readTitles(m.registry, m.rules, kOwn, threads, keepRaw);
+            EXPECT_EQ(titles(read), titles(expected));
+            EXPECT_EQ(read.errors, expected.errors);
+            if (!keepRaw) {
+                EXPECT_TRUE(read.raw.empty());
+                continue;
+            }
+            m.registry.beforeRead = nullptr;
+            EXPECT_EQ(read.raw, m.registry.openForRead(Hive::CurrentUser, kTitles)->rawValues());
+        }
 }
 
 TEST(AccountRoot, OwnAccountByExactNameOthersByTheirLoadedHive) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <random>
 
+#include "app/actions/account_run.h"
 #include "app/actions/delete.h"
 #include "app/actions/edit.h"
 #include "app/actions/restore.h"
@@ -152,9 +153,13 @@ Action drawAction(int which, std::mt19937& random, Journaled& j) {
 const char* const kActionNames[] = {"restore", "transfer", "delete", "add", "edit"};
 
 // Runs the action through a journal; the record's folder, empty without one.
-std::string runJournaled(Journaled& m, const Action& action, std::string* error = nullptr, bool finish = true) {
+// With `knownTitles` the journal is handed the Titles key as read before
+// the run, as a run over accounts hands it; without, it asks the registry.
+std::string runJournaled(Journaled& m, const Action& action, std::string* error = nullptr, bool finish = true,
+                         bool knownTitles = true) {
     UndoJournal journal(m.records, m.registry, m.rules, "test", "Проверка");
     journal.beginAccount(kAccount, kRoot, "куст загружен");
+    if (knownTitles) journal.knowTitles(readTitles(m.registry, m.rules, kRoot, 1, true).raw);
     Report report;
     std::string failure;
     try {
@@ -172,6 +177,7 @@ std::string runJournaled(Journaled& m, const Action& action, std::string* error 
 
 TEST(UndoJournal, EveryActionThenUndoLeavesTheRegistryExactlyAsBefore) {
     int recorded = 0;
+    for (const bool knownTitles : {true, false})
     for (unsigned seed = 1; seed <= 40; ++seed)
         for (int which = 0; which < 5; ++which) {
             std::mt19937 random(seed * 7 + static_cast<unsigned>(which));
@@ -179,7 +185,7 @@ TEST(UndoJournal, EveryActionThenUndoLeavesTheRegistryExactlyAsBefore) {
             m.fill(random);
             const auto before = stateOf(m.registry);
             const Action action = drawAction(which, random, m);
-            const std::string folder = runJournaled(m, action);
+            const std::string folder = runJournaled(m, action, nullptr, true, knownTitles);
             if (folder.empty()) {
                 EXPECT_EQ(stateOf(m.registry), before) << "a run without a record changed something";
                 continue;
@@ -187,9 +193,10 @@ TEST(UndoJournal, EveryActionThenUndoLeavesTheRegistryExactlyAsBefore) {
             ++recorded;
             EXPECT_NE(stateOf(m.registry), before);
             m.undo(folder);
-            EXPECT_EQ(stateOf(m.registry), before) << kActionNames[which] << ", seed " << seed;
+            EXPECT_EQ(stateOf(m.registry), before)
+                << kActionNames[which] << ", seed " << seed << (knownTitles ? "" : ", titles asked");
         }
-    EXPECT_GT(recorded, 100);  // most draws change something
+    EXPECT_GT(recorded, 200);  // most draws change something
 }
 
 TEST(UndoJournal, ARunStoppedAtItsKthWriteIsUndoneExactlyByItsFinalAndItsUnfinishedRecord) {
@@ -334,3 +341,149 @@ TEST(UndoJournal, ALargeRecordRemovesAsManyOldOnesAsTheSizeLimitNeeds) {
 }
 
 }  // namespace
+
+namespace tilvar_undo_known {
+
+using namespace tilvar;
+
+// Names the registry takes for one (it upper-cases unit by unit) share a
+// class, so that one the class lacks is surely absent; names it tells
+// apart mostly do not, so that the class seldom sends a look-up back.
+TEST(RecordingRegistry, NamesTheRegistryTakesForOneShareAClass) {
+    const auto cls = &RecordingRegistry::nameClassOf;
+    const std::pair<const char*, const char*> same[] = {
+        {"C:\\1C\\Sklad\\", "c:\\1c\\SKLAD\\"}, {"D:\\Базы\\Ёлка\\", "d:\\БАЗЫ\\ёлка\\"},
+        {"Касса", "кАССА"},                    {"I", "\u0131"},  // dotless i upper-cases to I
+        {"Sklad", "\u017Fklad"},               {"Стол", "\u1C83тол"},  // long s; the tall Cyrillic es
+    };
+    for (const auto& [a, b] : same) EXPECT_EQ(cls(a), cls(b)) << a << " / " << b;
+    const std::pair<const char*, const char*> apart[] = {
+        {"C:\\1C\\База 1\\", "C:\\1C\\База 2\\"}, {"D:\\Базы\\Бух\\", "D:\\Базы\\Бух\\\\"},
+        {"Ёлка", "Елка"},                        {"C:\\A\\", "C:\\B\\"},
+    };
+    for (const auto& [a, b] : apart) EXPECT_NE(cls(a), cls(b)) << a << " / " << b;
+}
+
+// Counts what a run asks of the registry.
+class CountingRegistry : public platform::Registry {
+public:
+    explicit CountingRegistry(platform::Registry& inner) : inner_(inner) {}
+    int opens = 0, valueReads = 0;
+
+    std::unique_ptr<platform::RegistryKey> openForRead(Hive hive, const std::string& path) override {
+        ++opens;
+        auto key = inner_.openForRead(hive, path);
+        return key ? std::make_unique<Counted<platform::RegistryKey>>(*this, std::move(key)) : nullptr;
+    }
+    std::unique_ptr<platform::WritableKey> openForWrite(Hive hive, const std::string& path) override {
+        return std::make_unique<Counted<platform::WritableKey>>(*this, inner_.openForWrite(hive, path));
+    }
+    bool makeKey(Hive hive, const std::string& path) override { return inner_.makeKey(hive, path); }
+    bool removeTree(Hive hive, const std::string& path) override { return inner_.removeTree(hive, path); }
+
+private:
+    template <typename Base>
+    class Counted : public platform::WritableKey {
+    public:
+        Counted(CountingRegistry& owner, std::unique_ptr<Base> inner) : owner_(owner), inner_(std::move(inner)) {}
+        std::vector<platform::StringValue> stringValues() override { return inner_->stringValues(); }
+        std::vector<std::string> valueNames() override { return inner_->valueNames(); }
+        std::string readString(const std::string& name) override { return inner_->readString(name); }
+        std::size_t valueCount() override { return inner_->valueCount(); }
+        std::vector<platform::StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
+            return inner_->stringValuesAt(first, count);
+        }
+        std::vector<platform::RawValue> rawValues() override { return inner_->rawValues(); }
+        std::optional<platform::RawValue> readRaw(const std::string& name) override {
+            ++owner_.valueReads;
+            return inner_->readRaw(name);
+        }
+        std::vector<std::string> subkeyNames() override { return inner_->subkeyNames(); }
+        void writeString(const std::string& name, const std::string& data) override { writable().writeString(name, data); }
+        bool removeValue(const std::string& name) override { return writable().removeValue(name); }
+        void writeRaw(const platform::RawValue& value) override { writable().writeRaw(value); }
+
+    private:
+        platform::WritableKey& writable() { return dynamic_cast<platform::WritableKey&>(*inner_); }
+        CountingRegistry& owner_;
+        std::unique_ptr<Base> inner_;
+    };
+    platform::Registry& inner_;
+};
+
+class OneAccount : public AccountAccess {
+public:
+    std::optional<ReachedAccount> reach(const std::string&) override { return ReachedAccount{kRoot, {}}; }
+    void working(const std::string&, int, int) override {}
+};
+
+// A Restore of many new entries, recorded, asks the registry for no value
+// and opens no key per entry beyond what one listing of the 7.7 key
+// costs, and writes to the journal once per entry, whether the other
+// entries have their infobase keys or not; a path the account has in other
+// letter case is still recorded exactly.
+TEST(RecordingRegistry, ARecordedRestoreAsksTheRegistryNothingPerEntryAndIsUndoneExactly) {
+    for (const bool othersHaveKeys : {false, true}) {
+        SCOPED_TRACE(othersHaveKeys ? "others with keys" : "others without keys");
+        Journaled m;
+        const std::string titles = kRoot.key(kTitlesKey);
+        for (int i = 0; i < 200; ++i) {
+            const std::string title = "Старая " + std::to_string(i);
+            m.registry.setValue(Hive::Users, titles, "C:\\Старые\\" + std::to_string(i) + "\\", title);
+            if (othersHaveKeys) m.registry.createKey(Hive::Users, kKeys + title);
+        }
+        m.registry.setValue(Hive::Users, titles, "C:\\1C\\Sklad\\", "Склад");
+        const auto before = stateOf(m.registry);
+        std::vector<InfobaseEntry> section;
+        for (int i = 0; i < 300; ++i) section.push_back({"Новая " + std::to_string(i), "D:\\Новые\\" + std::to_string(i) + "\\"});
+        section.push_back({"Склад новый", "c:\\1c\\SKLAD\\"});
+
+        CountingRegistry counting(m.registry);
+        UndoJournal journal(m.records, counting, m.rules, "restore", "Восстановление");
+        OneAccount access;
+        Report report;
+        runForAccounts(access, {counting, m.rules, &journal}, {kAccount},
+                       [&](const AccountTarget& account, Report& rows) {
+                           restoreAccount(account, section, m.rules, {}, rows);
+                       },
+                       report);
+        const std::string folder = journal.finish({});
+        EXPECT_EQ(report.size(), section.size());
+        // The one written over a value of its class in other letter case
+        // is asked for; nothing else is.
+        EXPECT_LE(counting.valueReads, 1);
+        // Keys are asked for one by one until that costs what one listing of
+        // the 7.7 key does, then known from it.
+        EXPECT_LT(counting.opens, othersHaveKeys ? 220 : 20);
+        // One write to the journal per entry: the new value's block goes
+        // with its infobase key's (and the file's head is one more).
+        EXPECT_LE(m.journals.appends, static_cast<int>(section.size()) + 3);
+        m.undo(folder);
+        EXPECT_EQ(stateOf(m.registry), before);
+    }
+}
+
+// A value of another type in the Titles key, written over at a name of
+// other letter case, comes back with its type and bytes.
+TEST(RecordingRegistry, AValueOfAnotherTypeWrittenOverComesBackWhole) {
+    Journaled m;
+    const std::string titles = kRoot.key(kTitlesKey);
+    m.registry.setValue(Hive::Users, titles, "E:\\Число\\", std::string("\x07\0\0\0", 4), Type::Dword);
+    m.registry.setValue(Hive::Users, titles, "E:\\Двоичное\\", std::string("\x01\xff", 2), Type::Binary);
+    const auto before = stateOf(m.registry);
+    for (const bool knownTitles : {true, false}) {
+        const std::string folder = runJournaled(
+            m,
+            [](platform::Registry& registry, Journaled& j, Report& report) {
+                transferToAccount({kAccount, kRoot, j.entries(), registry},
+                                  {{"Число", "e:\\число\\"}, {"Двоичное", "E:\\Двоичное\\"}}, j.rules, {}, report);
+            },
+            nullptr, true, knownTitles);
+        ASSERT_FALSE(folder.empty());
+        EXPECT_NE(stateOf(m.registry), before);
+        m.undo(folder);
+        EXPECT_EQ(stateOf(m.registry), before) << (knownTitles ? "known" : "asked");
+    }
+}
+
+}  // namespace tilvar_undo_known

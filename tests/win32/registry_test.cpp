@@ -197,6 +197,21 @@ TEST_F(RegistryTest, RunsByPositionJoinUpToOnePass) {
     EXPECT_EQ(joined, expected);
     EXPECT_TRUE(key->stringValuesAt(31, 1).empty());
     for (unsigned threads : {2u, 4u, 8u}) EXPECT_EQ(text(platform::readStringValues(*key, threads)), expected);
+
+    // Values as stored, and subkeys, by position as well.
+    const auto raw = key->rawValues();
+    ASSERT_EQ(raw.size(), 31u);
+    auto rawJoined = key->rawValuesAt(0, 13);
+    for (auto& value : key->rawValuesAt(13, 100)) rawJoined.push_back(value);
+    EXPECT_EQ(rawJoined, raw);
+    for (unsigned threads : {2u, 4u, 8u}) EXPECT_EQ(platform::readRawValues(*key, threads), raw);
+    for (int i = 0; i < 20; ++i) registry_->makeKey(Hive::CurrentUser, narrow(path_) + "\\Ключ " + std::to_string(i));
+    const auto subkeys = open()->subkeyNames();
+    ASSERT_EQ(open()->subkeyCount(), 20u);
+    auto subkeysJoined = open()->subkeyNamesAt(0, 7);
+    for (auto& name : open()->subkeyNamesAt(7, 100)) subkeysJoined.push_back(name);
+    EXPECT_EQ(subkeysJoined, subkeys);
+    EXPECT_EQ(platform::readSubkeyNames(*open(), 4), subkeys);
 }
 
 TEST_F(RegistryTest, EmptyKeyHasNoNames) {
@@ -287,6 +302,12 @@ TEST_F(RegistryTest, WritesCreateKeysReplaceValuesAndRemoveTrees) {
     EXPECT_EQ(registry_->openForRead(Hive::CurrentUser, below), nullptr);
     EXPECT_FALSE(registry_->removeTree(Hive::CurrentUser, narrow(path_) + "\\Новая"));
     EXPECT_NE(open(), nullptr);  // the key above stays
+
+    // Made with the keys above it in one call, which says whether it made it.
+    EXPECT_TRUE(registry_->makeKey(Hive::CurrentUser, below));
+    EXPECT_FALSE(registry_->makeKey(Hive::CurrentUser, below));
+    EXPECT_FALSE(registry_->makeKey(Hive::CurrentUser, narrow(path_) + "\\новая"));  // letter case aside
+    EXPECT_NE(registry_->openForRead(Hive::CurrentUser, below), nullptr);
 }
 
 // Values of every type read back as stored, byte for byte, and written so;
