@@ -5,6 +5,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <utility>
 #include <limits>
 
 namespace platform::headless {
@@ -25,6 +26,17 @@ std::string bytesOf(const MemoryRegistry::Value& value) {
     }
     return bytes;
 }
+
+// A folded key path is "1\\a\\b"; a whole hive is "1\\".
+std::string childPath(const std::string& parent, const std::string& child) {
+    return parent.back() == '\\' ? parent + child : parent + "\\" + child;
+}
+std::string parentOf(const std::string& folded) {
+    const std::size_t slash = folded.rfind('\\');
+    const std::size_t above = folded.rfind('\\', slash - 1);
+    return folded.substr(0, above == std::string::npos ? slash + 1 : slash);
+}
+std::string childOf(const std::string& folded) { return folded.substr(folded.rfind('\\') + 1); }
 
 // Values lie in the order they were first written, so one is found by its
 // number without a map of positions to keep up when another goes.
@@ -115,12 +127,10 @@ public:
 
     std::vector<std::string> subkeyNames() override {
         key();
-        const std::string below = registry_.foldedBelow(hive_, path_);
+        const std::string top = registry_.fold(hive_, path_);
         std::vector<std::string> names;
-        const auto& paths = registry_.paths_;
-        for (auto it = paths.lower_bound(below); it != paths.end() && it->compare(0, below.size(), below) == 0; ++it)
-            if (it->size() > below.size() && it->find('\\', below.size()) == std::string::npos)
-                names.push_back(registry_.keys_.at(*it).name);
+        if (const auto* children = std::as_const(registry_).childrenOf(top))
+            for (const auto& child : *children) names.push_back(registry_.keys_.at(childPath(top, child)).name);
         return names;
     }
 
@@ -192,23 +202,43 @@ void MemoryRegistry::createKey(Hive hive, const std::string& path) {
         const std::string above = path.substr(0, slash);
         const auto [key, added] = keys_.try_emplace(fold(hive, above));
         if (added) {
-            paths_.insert(key->first);
             key->second.name = above.substr(start);
+            // A whole hive's own key is no key's child.
+            if (key->first.back() != '\\') childrenOf(parentOf(key->first))->insert(childOf(key->first));
         }
         if (slash == std::string::npos) return;
         start = slash + 1;
     }
 }
 
+const std::set<std::string>* MemoryRegistry::childrenOf(const std::string& folded) const {
+    if (folded.back() == '\\') {
+        const auto top = hiveTops_.find(folded);
+        return top == hiveTops_.end() ? nullptr : &top->second;
+    }
+    const auto key = keys_.find(folded);
+    return key == keys_.end() ? nullptr : &key->second.children;
+}
+
+std::set<std::string>* MemoryRegistry::childrenOf(const std::string& folded) {
+    if (folded.back() == '\\') return &hiveTops_[folded];
+    const auto key = keys_.find(folded);
+    return key == keys_.end() ? nullptr : &key->second.children;
+}
+
+void MemoryRegistry::removeBelow(const std::string& folded) {
+    if (std::set<std::string>* children = childrenOf(folded)) {
+        for (const auto& child : *children) removeBelow(childPath(folded, child));
+        children->clear();
+    }
+    keys_.erase(folded);
+}
+
 void MemoryRegistry::removeKey(Hive hive, const std::string& path) {
     const std::string top = fold(hive, path);
-    keys_.erase(top);
-    paths_.erase(top);
-    const std::string below = foldedBelow(hive, path);
-    auto last = paths_.lower_bound(below);
-    const auto first = last;
-    for (; last != paths_.end() && last->compare(0, below.size(), below) == 0; ++last) keys_.erase(*last);
-    paths_.erase(first, last);
+    removeBelow(top);
+    if (top.back() != '\\')
+        if (std::set<std::string>* siblings = childrenOf(parentOf(top))) siblings->erase(childOf(top));
 }
 
 void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::string& name,
@@ -245,10 +275,19 @@ bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::
 MemoryRegistry::Tree MemoryRegistry::tree(Hive hive, const std::string& path) const {
     Tree found;
     if (const Key* top = find(hive, path)) found[""] = *top;
-    const std::string below = foldedBelow(hive, path);
-    for (auto it = paths_.lower_bound(below); it != paths_.end() && it->compare(0, below.size(), below) == 0; ++it)
-        if (it->size() > below.size()) found[it->substr(below.size())] = keys_.at(*it).closeGaps();
+    collectTree(fold(hive, path), "", found);
     return found;
+}
+
+void MemoryRegistry::collectTree(const std::string& folded, const std::string& relative, Tree& found) const {
+    const std::set<std::string>* children = childrenOf(folded);
+    if (!children) return;
+    for (const auto& child : *children) {
+        const std::string full = childPath(folded, child);
+        const std::string below = relative.empty() ? child : relative + "\\" + child;
+        found[below] = keys_.at(full).closeGaps();
+        collectTree(full, below, found);
+    }
 }
 
 void MemoryRegistry::plantTree(Hive hive, const std::string& path, const Tree& tree) {
@@ -257,7 +296,11 @@ void MemoryRegistry::plantTree(Hive hive, const std::string& path, const Tree& t
     for (const auto& [relative, key] : tree) {
         const std::string full = path.empty() || relative.empty() ? path + relative : path + "\\" + relative;
         createKey(hive, full);
-        keys_[fold(hive, full)] = key;
+        // The keys below it are linked as they are planted.
+        Key& planted = keys_[fold(hive, full)];
+        std::set<std::string> children = std::move(planted.children);
+        planted = key;
+        planted.children = std::move(children);
     }
 }
 

@@ -42,6 +42,7 @@ public:
         mutable std::vector<Value> values;
         mutable std::size_t removed = 0;  // values marked removed
         std::unordered_map<std::string, std::uint64_t> byName;  // folded name -> the value's order
+        std::set<std::string> children;  // folded names of the keys right below
         const Value* value(const std::string& name) const;
         // Closes the places of removed values.
         const Key& closeGaps() const;
@@ -94,14 +95,20 @@ private:
     const Key* findWithGaps(Hive hive, const std::string& path) const;
     void change(const std::string& path, const std::string& name);
     // The folded paths of the keys below the path (and of the key itself)
-    // begin with this; they lie together in the maps.
+    // begin with this; they lie together in the set of open keys.
     std::string foldedBelow(Hive hive, const std::string& path) const;
+    // The folded names of the keys right below a folded path ("1\" for a
+    // whole hive); null when there is no such key.
+    const std::set<std::string>* childrenOf(const std::string& folded) const;
+    std::set<std::string>* childrenOf(const std::string& folded);
+    void removeBelow(const std::string& folded);  // the key and its tree
+    void collectTree(const std::string& folded, const std::string& relative, Tree& found) const;
 
-    // By folded "hive\path": found without regard to how many keys there
-    // are, as a key is found below its parent in the registry; and the
-    // same paths in order, where the keys of a tree lie together.
+    // By folded "hive\path", found without regard to how many keys there
+    // are; each key names the keys right below it, as in the registry, so
+    // that a tree is walked, and a key added, at the cost of its own part.
     std::unordered_map<std::string, Key> keys_;
-    std::set<std::string> paths_;
+    std::map<std::string, std::set<std::string>> hiveTops_;  // "1\" -> the keys right below the hive
     std::map<std::string, std::string> denied_;  // the same, -> the failure's text
     std::multiset<std::string> openKeys_;        // the same, one entry per open key
     std::uint64_t nextOrder_ = 0;
