@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 
 #include "app/accounts/local_accounts.h"
 #include "app/actions/account_run.h"
@@ -100,11 +101,10 @@ private:
         }
         std::vector<std::string> names;
         // An account named twice is run once: Save would write its section twice.
+        std::unordered_set<std::string> named;
         for (const auto& name : invocation_.users.names) {
-            const std::string account = chosenAccount(name);
-            if (std::none_of(names.begin(), names.end(),
-                             [&](const std::string& known) { return system_.rules.equalNoCase(known, account); }))
-                names.push_back(account);
+            std::string account = chosenAccount(name);
+            if (named.insert(system_.rules.sortKey(account)).second) names.push_back(std::move(account));
         }
         return names;
     }
@@ -129,9 +129,15 @@ private:
         ReportTable table{{{"account", "Пользователь"}, {"title", "Название"}, {"path", "Путь"}, {"exists", "Папка"}},
                           {}};
         std::vector<std::string> paths;
+        // Room for the account's rows, at least doubling: room for just
+        // them would move every earlier account's rows once per account.
+        const auto makeRoom = [](auto& items, std::size_t more) {
+            if (items.capacity() < items.size() + more)
+                items.reserve(std::max(items.size() + more, 2 * items.capacity()));
+        };
         const AccountStep listAccount = [&](const AccountTarget& account, Report&) {
-            table.rows.reserve(table.rows.size() + account.entries.size());
-            paths.reserve(paths.size() + account.entries.size());
+            makeRoom(table.rows, account.entries.size());
+            makeRoom(paths, account.entries.size());
             for (const auto& entry : account.entries) {
                 // Not from a brace list, whose cells would be copied again.
                 std::vector<Cell>& row = table.rows.emplace_back();

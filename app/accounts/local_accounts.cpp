@@ -56,9 +56,14 @@ std::vector<std::string> AccountList::names() const {
 }
 
 int AccountList::find(const std::string& name, const platform::TextRules& rules) const {
-    for (std::size_t i = 0; i < entries_.size(); ++i)
-        if (rules.equalNoCase(entries_[i].name, name)) return static_cast<int>(i);
-    return -1;
+    if (byName_.empty() || indexedWith_ != &rules) {
+        byName_.clear();
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            byName_.try_emplace(rules.sortKey(entries_[i].name), static_cast<int>(i));
+        indexedWith_ = &rules;
+    }
+    const auto found = byName_.find(rules.sortKey(name));
+    return found == byName_.end() ? -1 : found->second;
 }
 
 AccountList buildAccountList(platform::Accounts& accounts, platform::Registry& registry,

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/accounts.h"
@@ -51,15 +52,23 @@ public:
     int size() const { return static_cast<int>(entries_.size()); }
     const AccountEntry& at(int index) const { return entries_.at(static_cast<std::size_t>(index)); }
     std::vector<std::string> names() const;
-    // Position of the name, letter case aside; -1 when absent.
+    // Position of the name, letter case aside (the first, of two such); -1
+    // when absent. Found through an index of the names' sort keys, made at
+    // the first call and kept until the list changes, so that a run over
+    // every account costs no more per account however many there are.
     int find(const std::string& name, const platform::TextRules& rules) const;
-    void add(AccountEntry entry) { entries_.push_back(std::move(entry)); }
+    void add(AccountEntry entry) {
+        entries_.push_back(std::move(entry));
+        byName_.clear();
+    }
     void setRememberedPassword(int index, std::string password) {
         entries_.at(static_cast<std::size_t>(index)).rememberedPassword = std::move(password);
     }
 
 private:
     std::vector<AccountEntry> entries_;
+    mutable std::unordered_map<std::string, int> byName_;  // sort key -> position
+    mutable const platform::TextRules* indexedWith_ = nullptr;
 };
 
 // Names, flags and SIDs of the local accounts, in enumeration order.

@@ -33,6 +33,7 @@ private:
 }  // namespace
 
 std::optional<std::string> MemoryFileStore::read(const std::string& path) {
+    ++reads[path];
     if (const auto error = readErrors.find(path); error != readErrors.end()) throw PlatformError(error->second);
     const auto it = files.find(path);
     if (it == files.end()) return std::nullopt;

@@ -19,6 +19,7 @@ public:
     bool failCommit = false;
     bool failCreate = false;
     int replacementsOpen = 0;
+    std::map<std::string, int> reads;  // path -> how often it was read
 
     std::optional<std::string> read(const std::string& path) override;
     std::unique_ptr<Replacement> replace(const std::string& path) override;

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,7 +26,11 @@ public:
     // A folder listed, or one that holds a listed folder or file, as a real
     // folder holds what lies below it.
     bool folderExists(const std::string& path) override {
-        folderQueries.push_back(path);
+        {
+            // The list's folder probes ask from several threads at once.
+            const std::lock_guard lock(queriesLock_);
+            folderQueries.push_back(path);
+        }
         if (folders.count(path)) return true;
         const std::string below = path.empty() || path.back() == '\\' ? path : path + '\\';
         const auto holds = [&below](const std::set<std::string>& paths) {
@@ -43,6 +48,9 @@ public:
         return true;
     }
     std::string executablePath() override { return programPath; }
+
+private:
+    std::mutex queriesLock_;
 };
 
 }  // namespace platform::headless

@@ -53,6 +53,14 @@ const MemoryRegistry::Value* MemoryRegistry::Key::value(const std::string& name)
     return found == byName.end() ? nullptr : &valueAt(values, found->second);
 }
 
+const MemoryRegistry::Key& MemoryRegistry::Key::closeGaps() const {
+    if (removed) {
+        std::erase_if(values, [](const Value& value) { return value.removed; });
+        removed = 0;
+    }
+    return *this;
+}
+
 // Reads go through the registry each time, so a key held open sees the
 // changes made through another handle, as a real key does. The registry
 // counts the keys open, as a hive with an open key cannot be unloaded.
@@ -90,7 +98,8 @@ public:
     }
 
     std::string readString(const std::string& name) override {
-        const MemoryRegistry::Value* value = key().value(name);
+        checkPresent();
+        const MemoryRegistry::Value* value = registry_.findWithGaps(hive_, path_)->value(name);
         if (!value) throw PlatformError("Значение \"" + name + "\" не найдено");
         if (!isString(value->type)) throw PlatformError("Неверный тип данных значения \"" + name + "\"");
         return value->data;
@@ -104,7 +113,8 @@ public:
     }
 
     std::optional<RawValue> readRaw(const std::string& name) override {
-        const MemoryRegistry::Value* value = key().value(name);
+        checkPresent();
+        const MemoryRegistry::Value* value = registry_.findWithGaps(hive_, path_)->value(name);
         if (!value) return std::nullopt;
         return RawValue{value->name, static_cast<std::uint32_t>(value->type), bytesOf(*value)};
     }
@@ -113,18 +123,25 @@ public:
         key();
         const std::string below = registry_.foldedBelow(hive_, path_);
         std::vector<std::string> names;
-        for (auto it = registry_.keys_.lower_bound(below);
-             it != registry_.keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-            if (it->first.size() > below.size() && it->first.find('\\', below.size()) == std::string::npos)
-                names.push_back(it->second.name);
+        const auto& paths = registry_.paths_;
+        for (auto it = paths.lower_bound(below); it != paths.end() && it->compare(0, below.size(), below) == 0; ++it)
+            if (it->size() > below.size() && it->find('\\', below.size()) == std::string::npos)
+                names.push_back(registry_.keys_.at(*it).name);
         return names;
     }
 
 protected:
+    // The key with no removed value left in it. A pass over the values in
+    // several runs asks for their count first, on one thread, so the runs
+    // find it so already.
     const MemoryRegistry::Key& key() const {
         const MemoryRegistry::Key* found = registry_.find(hive_, path_);
         if (!found) throw PlatformError("Раздел \"" + path_ + "\" удален");
         return *found;
+    }
+    // Throws when the key was removed; a change does not close the gaps.
+    void checkPresent() const {
+        if (!registry_.findWithGaps(hive_, path_)) throw PlatformError("Раздел \"" + path_ + "\" удален");
     }
 
     MemoryRegistry& registry_;
@@ -144,19 +161,19 @@ public:
     using MemoryKeyOf::MemoryKeyOf;
 
     void writeString(const std::string& name, const std::string& data) override {
-        key();
+        checkPresent();
         registry_.change(path_, name);
         registry_.setValue(hive_, path_, name, data);
     }
 
     bool removeValue(const std::string& name) override {
-        key();
+        checkPresent();
         registry_.change(path_, name);
         return registry_.removeValue(hive_, path_, name);
     }
 
     void writeRaw(const RawValue& value) override {
-        key();
+        checkPresent();
         registry_.change(path_, value.name);
         const auto type = static_cast<MemoryRegistry::Type>(value.type);
         registry_.setValue(hive_, path_, value.name, isString(type) ? textOf(value.bytes) : value.bytes, type);
@@ -179,26 +196,36 @@ void MemoryRegistry::createKey(Hive hive, const std::string& path) {
     std::size_t start = 0;
     for (std::size_t slash = path.find('\\');; slash = path.find('\\', slash + 1)) {
         const std::string above = path.substr(0, slash);
-        Key& key = keys_[fold(hive, above)];
-        if (key.name.empty()) key.name = above.substr(start);
+        const auto [key, added] = keys_.try_emplace(fold(hive, above));
+        if (added) {
+            paths_.insert(key->first);
+            key->second.name = above.substr(start);
+        }
         if (slash == std::string::npos) return;
         start = slash + 1;
     }
 }
 
 void MemoryRegistry::removeKey(Hive hive, const std::string& path) {
-    keys_.erase(fold(hive, path));
+    const std::string top = fold(hive, path);
+    keys_.erase(top);
+    paths_.erase(top);
     const std::string below = foldedBelow(hive, path);
-    auto last = keys_.lower_bound(below);
+    auto last = paths_.lower_bound(below);
     const auto first = last;
-    while (last != keys_.end() && last->first.compare(0, below.size(), below) == 0) ++last;
-    keys_.erase(first, last);
+    for (; last != paths_.end() && last->compare(0, below.size(), below) == 0; ++last) keys_.erase(*last);
+    paths_.erase(first, last);
 }
 
 void MemoryRegistry::setValue(Hive hive, const std::string& path, const std::string& name,
                               const std::string& data, Type type) {
-    createKey(hive, path);
-    Key& key = keys_[fold(hive, path)];
+    const std::string folded = fold(hive, path);
+    auto found = keys_.find(folded);
+    if (found == keys_.end()) {
+        createKey(hive, path);
+        found = keys_.find(folded);
+    }
+    Key& key = found->second;
     const auto [slot, added] = key.byName.emplace(FoldingTextRules::fold(name), nextOrder_);
     if (added) {
         key.values.push_back({name, type, data, nextOrder_++});
@@ -213,10 +240,11 @@ bool MemoryRegistry::removeValue(Hive hive, const std::string& path, const std::
     const auto it = keys_.find(fold(hive, path));
     if (it == keys_.end()) return false;
     Key& key = it->second;
-    const Value* value = key.value(name);
-    if (!value) return false;
-    key.values.erase(key.values.begin() + (value - key.values.data()));
-    key.byName.erase(FoldingTextRules::fold(name));
+    const auto found = key.byName.find(FoldingTextRules::fold(name));
+    if (found == key.byName.end()) return false;
+    valueAt(key.values, found->second).removed = true;
+    ++key.removed;
+    key.byName.erase(found);
     return true;
 }
 
@@ -224,8 +252,8 @@ MemoryRegistry::Tree MemoryRegistry::tree(Hive hive, const std::string& path) co
     Tree found;
     if (const Key* top = find(hive, path)) found[""] = *top;
     const std::string below = foldedBelow(hive, path);
-    for (auto it = keys_.lower_bound(below); it != keys_.end() && it->first.compare(0, below.size(), below) == 0; ++it)
-        if (it->first.size() > below.size()) found[it->first.substr(below.size())] = it->second;
+    for (auto it = paths_.lower_bound(below); it != paths_.end() && it->compare(0, below.size(), below) == 0; ++it)
+        if (it->size() > below.size()) found[it->substr(below.size())] = keys_.at(*it).closeGaps();
     return found;
 }
 
@@ -252,9 +280,14 @@ void MemoryRegistry::change(const std::string& path, const std::string& name) {
     ++changes_;
 }
 
-const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& path) const {
+const MemoryRegistry::Key* MemoryRegistry::findWithGaps(Hive hive, const std::string& path) const {
     const auto it = keys_.find(fold(hive, path));
     return it == keys_.end() ? nullptr : &it->second;
+}
+
+const MemoryRegistry::Key* MemoryRegistry::find(Hive hive, const std::string& path) const {
+    const Key* key = findWithGaps(hive, path);
+    return key ? &key->closeGaps() : nullptr;
 }
 
 void MemoryRegistry::denyKey(Hive hive, const std::string& path, const std::string& error) {
@@ -265,14 +298,13 @@ std::unique_ptr<RegistryKey> MemoryRegistry::openForRead(Hive hive, const std::s
     ++opens_;
     if (const auto denied = denied_.find(fold(hive, path)); denied != denied_.end())
         throw PlatformError(denied->second);
-    const Key* key = find(hive, path);
-    if (!key) return nullptr;
+    if (!findWithGaps(hive, path)) return nullptr;
     return std::make_unique<MemoryKey>(*this, hive, path);
 }
 
 std::unique_ptr<WritableKey> MemoryRegistry::openForWrite(Hive hive, const std::string& path) {
     ++opens_;
-    if (!find(hive, path)) {
+    if (!findWithGaps(hive, path)) {
         change(path, {});
         createKey(hive, path);
     }
@@ -280,7 +312,7 @@ std::unique_ptr<WritableKey> MemoryRegistry::openForWrite(Hive hive, const std::
 }
 
 bool MemoryRegistry::removeTree(Hive hive, const std::string& path) {
-    if (!find(hive, path)) return false;
+    if (!findWithGaps(hive, path)) return false;
     change(path, {});
     removeKey(hive, path);
     return true;

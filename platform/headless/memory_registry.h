@@ -5,6 +5,7 @@
 #include <set>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/registry.h"
@@ -13,7 +14,8 @@ namespace platform::headless {
 
 // An in-memory registry: key paths and value names without regard to
 // letter case, values kept in the order they were first written. Removing
-// a key tree or a value costs what it removes, not what the registry holds.
+// a key tree or a value costs what it removes, not what the registry or
+// the key holds.
 class MemoryRegistry : public Registry {
 public:
     // Any other number is a type too, as in the registry.
@@ -30,12 +32,19 @@ public:
         Type type = Type::String;
         std::string data;  // the text of a string, the bytes of any other type
         std::uint64_t order = 0;  // increases in the order values were first written
+        bool removed = false;     // gone, its place not yet closed
     };
     struct Key {
         std::string name;  // as first created
-        std::vector<Value> values;
-        std::map<std::string, std::uint64_t> byName;  // folded name -> the value's order
+        // A removed value keeps its place until the key is next read as a
+        // whole, so removing values one after another does not move the
+        // rest each time. Every key the registry hands out has none.
+        mutable std::vector<Value> values;
+        mutable std::size_t removed = 0;  // values marked removed
+        std::unordered_map<std::string, std::uint64_t> byName;  // folded name -> the value's order
         const Value* value(const std::string& name) const;
+        // Closes the places of removed values.
+        const Key& closeGaps() const;
     };
 
     MemoryRegistry() = default;
@@ -81,12 +90,18 @@ private:
     template <typename Base>
     friend class MemoryKeyOf;
     std::string fold(Hive hive, const std::string& path) const;
+    // As find, leaving the places of removed values as they are.
+    const Key* findWithGaps(Hive hive, const std::string& path) const;
     void change(const std::string& path, const std::string& name);
     // The folded paths of the keys below the path (and of the key itself)
     // begin with this; they lie together in the maps.
     std::string foldedBelow(Hive hive, const std::string& path) const;
 
-    std::map<std::string, Key> keys_;  // by folded "hive\path"
+    // By folded "hive\path": found without regard to how many keys there
+    // are, as a key is found below its parent in the registry; and the
+    // same paths in order, where the keys of a tree lie together.
+    std::unordered_map<std::string, Key> keys_;
+    std::set<std::string> paths_;
     std::map<std::string, std::string> denied_;  // the same, -> the failure's text
     std::multiset<std::string> openKeys_;        // the same, one entry per open key
     std::uint64_t nextOrder_ = 0;

@@ -96,6 +96,7 @@ TEST(CommandLine, SharedSectionGoesToEveryChosenAccountUnderItsOwnName) {
               "buh,Общая база,E:\\Общая\\,добавлена или изменена\r\n");
     EXPECT_EQ(m.values("admin"), std::vector<std::string>{"E:\\Общая\\=Общая база"});
     EXPECT_EQ(m.values("buh"), std::vector<std::string>{"E:\\Общая\\=Общая база"});
+    EXPECT_EQ(m.fileStore.reads["C:\\l.ib"], 1);  // once for the run
     // buh was reached with the remembered password, and the holder is told to end.
     ASSERT_EQ(m.processes.logons.size(), 1u);
     EXPECT_EQ(m.processes.logons[0].password, "secret");

@@ -60,6 +60,12 @@ TEST(AccountList, FindIgnoresLetterCase) {
     EXPECT_EQ(list.find("администратор", rules), 0);
     EXPECT_EQ(list.find("USER", rules), 1);
     EXPECT_EQ(list.find("nobody", rules), -1);
+    // An account added after a search is found too (the default profile
+    // joins the list so); of two names alike, the first.
+    list.add({"Nobody", "S-1-5-21-1-1003", true, {}});
+    list.add({"NOBODY", "S-1-5-21-1-1004", true, {}});
+    EXPECT_EQ(list.find("nobody", rules), 2);
+    EXPECT_EQ(AccountList(list).find("User", rules), 1);
 }
 
 }  // namespace

@@ -52,4 +52,29 @@ TEST(MemoryRegistry, RemovedValuesLeaveTheOthersInTheirOrderAndFound) {
     EXPECT_EQ(key->readRaw("B")->bytes, std::string("a\0g\0a\0i\0n\0\0\0", 12));
 }
 
+// A key read through a handle that was open while values went: the count,
+// the positions and the names are those of the values left, and a tree
+// taken of it holds no removed value.
+TEST(MemoryRegistry, ValuesRemovedThroughAnOpenKeyAreGoneForEveryReader) {
+    MemoryRegistry registry;
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) registry.setValue(Hive::Users, "K", name, name);
+    const auto reader = registry.openForRead(Hive::Users, "K");
+    EXPECT_EQ(reader->valueCount(), 6u);
+    {
+        const auto writer = registry.openForWrite(Hive::Users, "K");
+        for (const char* name : {"A", "c", "D"}) EXPECT_TRUE(writer->removeValue(name));
+        EXPECT_FALSE(writer->removeValue("a"));
+        writer->writeString("a", "again");
+        EXPECT_EQ(writer->readString("b"), "b");
+    }
+    EXPECT_EQ(reader->valueCount(), 4u);
+    const auto middle = reader->stringValuesAt(1, 2);
+    ASSERT_EQ(middle.size(), 2u);
+    EXPECT_EQ(middle[0].name + middle[1].name, "ef");
+    EXPECT_EQ(reader->valueNames(), (std::vector<std::string>{"b", "e", "f", "a"}));
+    const auto tree = registry.tree(Hive::Users, "K");
+    ASSERT_EQ(tree.at("").values.size(), 4u);
+    EXPECT_EQ(tree.at("").values.back().data, "again");
+}
+
 }  // namespace

@@ -54,6 +54,8 @@ TEST(Restore, EachTickedAccountGetsItsOwnFirstSection) {
     EXPECT_EQ(m.steps.reportSentence, "Добавлены или изменены сведения о 2 информационных базах");
     EXPECT_EQ(m.steps.reportRows, (std::vector<std::vector<std::string>>{{"admin", "Склад", "C:\\1C\\Склад\\"},
                                                                           {"Бухгалтер", "Касса", "E:\\Касса\\"}}));
+    // Read once for the run, not once for each account.
+    EXPECT_EQ(m.fileStore.reads[kList], 1);
     // Back on admin, the restored entry shown, nothing marked.
     EXPECT_EQ(m.w().accountSelector.current(), 0);
     EXPECT_EQ(m.rows().size(), 2u);

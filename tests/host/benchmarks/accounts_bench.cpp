@@ -7,16 +7,20 @@
 //   tilvar_bench_accounts [ACCOUNTSxENTRIES ...]    default: every size
 //
 // Each figure is the median of RUNS runs (TILVAR_BENCH_RUNS, 3 unless set),
-// each on a machine made afresh and not timed. TILVAR_BENCH_ACTIONS names
+// each on a machine made afresh and not timed, every size in turn within a
+// run; the load average is printed before and after, and the peak memory. TILVAR_BENCH_ACTIONS names
 // the actions to time ("list,save"), all of them unless set.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "app/infobases/titles_key.h"
 #include "cli/commands.h"
@@ -45,8 +49,8 @@ struct NullConsole : platform::Console {
     void write(Stream, std::string_view text) override { bytes += text.size(); }
 };
 
-// Asked by the list's folder probes from several threads at once: answers
-// without noting the question.
+// Answers without noting the question: a list of millions of entries
+// would keep every one.
 struct SharedFiles : MemoryFiles {
     bool folderExists(const std::string& path) override { return folders.count(path) != 0; }
 };
@@ -107,19 +111,29 @@ struct Action {
     const char* name;
     bool filled;  // runs on accounts that hold the entries already
     std::function<void(Machine&, Size, const std::string& list)> run;
+    std::function<void(Machine&, Size)> prepare = {};  // untimed, before the run
 };
 
-double medianMs(Size size, const Action& action, const std::string& list, int runs) {
-    std::vector<double> times;
-    for (int r = 0; r < runs; ++r) {
-        auto machine = std::make_unique<Machine>(size, action.filled);
-        if (!action.filled) machine->fileStore.files["C:\\all.ib"] = list;
-        const auto start = std::chrono::steady_clock::now();
-        action.run(*machine, size, list);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
+double timedMs(Size size, const Action& action, const std::string& list) {
+    auto machine = std::make_unique<Machine>(size, action.filled);
+    if (!action.filled) machine->fileStore.files["C:\\all.ib"] = list;
+    if (action.prepare) action.prepare(*machine, size);
+    const auto start = std::chrono::steady_clock::now();
+    action.run(*machine, size, list);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The machine is shared: its load says how far the figures can be trusted.
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
 }
 
 std::vector<std::string> everyTitle(Size size) {
@@ -149,13 +163,13 @@ int main(int argc, char** argv) {
         {"save", true, [](Machine& m, Size, const std::string&) { m.run({"save", "C:\\out.ib", "/users:" + m.users}); }},
         {"restore", false,
          [](Machine& m, Size, const std::string&) { m.run({"restore", "C:\\all.ib", "/users:" + m.users}); }},
-        // Into accounts that have none of the entries: the first account's
-        // list goes to every other one.
-        {"transfer", false,
-         [](Machine& m, Size size, const std::string&) {
+        // Into accounts that have none of the entries: the running account's
+        // list goes to every one of them, so that each size writes its
+        // accounts times its entries.
+        {"transfer", false, [](Machine& m, Size, const std::string&) { m.run({"transfer", "/from:admin", "/users:" + m.users}); },
+         [](Machine& m, Size size) {
              for (int e = 0; e < size.entries; ++e)
-                 m.registry.setValue(Hive::Users, sidOf(0) + "\\" + kTitlesKey, path(e), title(e, size.entries));
-             m.run({"transfer", "/from:" + accountName(0), "/users:" + m.users});
+                 m.registry.setValue(Hive::CurrentUser, kTitlesKey, path(e), title(e, size.entries));
          }},
         {"delete", true,
          [](Machine& m, Size size, const std::string&) {
@@ -173,7 +187,9 @@ int main(int argc, char** argv) {
          }},
     };
 
-    std::printf("ms per run, and ns per account-entry in brackets; medians of %d runs\n\n", runs);
+    std::printf("ms per run, and ns per account-entry in brackets; medians of %d runs, the sizes taken in turn "
+                "within each run; load average %s\n\n",
+                runs, loadAverage().c_str());
     std::printf("| action |");
     for (const Size& size : sizes) std::printf(" %d × %d |", size.accounts, size.entries);
     std::printf(" largest / smallest per account-entry |\n|---|");
@@ -185,17 +201,25 @@ int main(int argc, char** argv) {
     for (const Action& action : actions) {
         if (chosen && ("," + std::string(chosen) + ",").find("," + std::string(action.name) + ",") == std::string::npos)
             continue;
+        // Each run times every size once, so that a load that comes and
+        // goes falls on all of them alike.
+        std::vector<std::vector<double>> times(sizes.size());
+        for (int r = 0; r < runs; ++r)
+            for (std::size_t i = 0; i < sizes.size(); ++i) times[i].push_back(timedMs(sizes[i], action, lists[i]));
         std::printf("| %s |", action.name);
-        std::fflush(stdout);
         double first = 0, last = 0;
         for (std::size_t i = 0; i < sizes.size(); ++i) {
-            const double ms = medianMs(sizes[i], action, lists[i], runs);
+            const double ms = median(times[i]);
             const double perEntry = ms * 1e6 / (static_cast<double>(sizes[i].accounts) * sizes[i].entries);
             if (i == 0) first = perEntry;
             last = perEntry;
             std::printf(" %.0f (%.0f) |", ms, perEntry);
-            std::fflush(stdout);
         }
         std::printf(" %.2f |\n", last / first);
+        std::fflush(stdout);
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("\nload average %s; peak resident memory %.0f MiB\n", loadAverage().c_str(),
+                static_cast<double>(usage.ru_maxrss) / 1024);
 }
