@@ -24,7 +24,7 @@ void TextTable::reserve(std::size_t texts, std::size_t bytes) {
 void TextTable::reserveLike(std::size_t texts) {
     if (empty() || texts <= size()) return;
     const std::size_t average = bytes_.size() / size() + 1;
-    reserve(texts, texts * average + texts * average / 4);
+    reserve(texts, texts * average + texts * average / 8);
 }
 
 void TextTable::push_back(std::string_view text) {

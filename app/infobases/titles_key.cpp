@@ -79,11 +79,10 @@ TitleTableRead readTable(platform::Registry& registry, const platform::TextRules
     key.reset();
     runs.resize(used);
 
-    struct Position {
-        std::uint32_t run, row;
-    };
     std::size_t total = 0, titleBytes = 0, pathBytes = 0;
+    std::vector<std::size_t> runStarts;  // where each run's rows begin in the key's order
     for (Run& run : runs) {
+        runStarts.push_back(total);
         total += run.entries.titles.size();
         titleBytes += run.entries.titles.bytes();
         pathBytes += run.entries.paths.bytes();
@@ -92,32 +91,30 @@ TitleTableRead readTable(platform::Registry& registry, const platform::TextRules
     // A sort key is a call into the system for each title, made on this
     // thread alone: under Wine eight threads made 100,000 of them five times
     // slower than one (1.2 s against 0.2). The keys lie end to end in one
-    // table, so that the list sorts positions rather than texts.
-    // The first keys tell how long the rest are likely to be.
+    // table, so that the list sorts positions rather than texts; the first
+    // keys tell how long the rest are likely to be.
     constexpr std::size_t kSampleKeys = 512;
     platform::TextTable sortKeys;
-    std::vector<Position> order;
-    order.reserve(total);
-    for (std::uint32_t r = 0; r < runs.size(); ++r)
-        for (std::uint32_t row = 0; row < runs[r].entries.titles.size(); ++row) {
-            sortKeys.push_back(rules.sortKey(runs[r].entries.titles[row]));
+    for (const Run& run : runs)
+        for (std::size_t row = 0; row < run.entries.titles.size(); ++row) {
+            sortKeys.push_back(rules.sortKey(run.entries.titles[row]));
             if (sortKeys.size() == kSampleKeys) sortKeys.reserveLike(total);
-            order.push_back({r, row});
         }
     // Equal titles keep the registry's order.
-    std::vector<std::uint32_t> sorted(total);
-    for (std::uint32_t i = 0; i < total; ++i) sorted[i] = i;
-    std::stable_sort(sorted.begin(), sorted.end(),
+    std::vector<std::uint32_t> order(total);
+    for (std::uint32_t i = 0; i < total; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
     sortKeys = {};
 
     read.entries.titles.reserve(total, titleBytes);
     read.entries.paths.reserve(total, pathBytes);
-    for (const std::uint32_t i : sorted) {
-        const Position& at = order[i];
-        const InfobaseTable& from = runs[at.run].entries;
-        read.entries.titles.push_back(from.titles[at.row]);
-        read.entries.paths.push_back(from.paths[at.row]);
+    for (const std::uint32_t i : order) {
+        const std::size_t run = static_cast<std::size_t>(
+            std::upper_bound(runStarts.begin(), runStarts.end(), std::size_t{i}) - runStarts.begin() - 1);
+        const InfobaseTable& from = runs[run].entries;
+        read.entries.titles.push_back(from.titles[i - runStarts[run]]);
+        read.entries.paths.push_back(from.paths[i - runStarts[run]]);
     }
     return read;
 }

@@ -98,6 +98,7 @@ MainWindow::MainWindow(Services& services)
     usersPanel.connect = [this](int account) { connectAccount(std::string(accountSelector.rowText(account)), false); };
 
     onShow = [this] { shown(); };
+    onRealized = [this] { realized(); };
     updaterStart.onTick = [this] {
         updaterStart.stop();
         dispatch([this] {
@@ -202,12 +203,20 @@ void MainWindow::start() {
     const int own = accounts_.find(currentUser_, services_.textRules);
     accountSelector.setCurrent(own >= 0 ? own : (accounts_.size() > 0 ? 0 : -1));
 
+    // The list is read while the window is made, and shown before it is.
     startingUp_ = true;
+    beginShowingChosenAccount();
+}
+
+void MainWindow::realized() {
+    if (!startingUp_) return;
     const platform::ScopeExit clearFlag([this] { startingUp_ = false; });
-    showChosenAccount();
+    finishShowingChosenAccount();
 }
 
 void MainWindow::shown() {
+    // A toolkit that tells no realizing shows the list here.
+    realized();
     // Kept at the end only when the user moved the window from here.
     shownPlace_ = placement();
     infobaseList.setFocus();
@@ -338,10 +347,19 @@ void MainWindow::tellHiveMessages() {
 }
 
 void MainWindow::showChosenAccount() {
+    beginShowingChosenAccount();
+    finishShowingChosenAccount();
+}
+
+void MainWindow::beginShowingChosenAccount() {
     shown_.clear();
     showRows();
     const int chosen = accountSelector.current();
     if (chosen >= 0) connectAccount(std::string(accountSelector.rowText(chosen)), true);
+}
+
+void MainWindow::finishShowingChosenAccount() {
+    takeList();
     refreshSelectorHint();
     tellHiveMessages();
     if (infobaseList.count() > 0) infobaseList.setCurrent(0);
@@ -395,10 +413,29 @@ void MainWindow::readList(const std::string& name) {
     unreadValues_.clear();
     std::optional<ReachedAccount> reached = hives_.reach(accounts_.at(index), currentUser_);
     if (reached) shownLease_ = std::move(reached->lease);
-    TitleTableRead read;
+    std::optional<AccountRoot> root;
+    if (reached) root = reached->root;
+    if (listRead_.reader.joinable()) listRead_.reader.join();
+    const auto read = [this, root] {
+        try {
+            listRead_.read = readTitleTable(services_.registry, services_.textRules, root);
+        } catch (...) {
+            listRead_.failure = std::current_exception();
+        }
+    };
+    // At start-up the window is made meanwhile; the registry's reads are
+    // safe from any thread.
+    if (startingUp_)
+        listRead_.reader = std::thread(read);
+    else
+        read();
+}
+
+void MainWindow::takeList() {
+    if (listRead_.reader.joinable()) listRead_.reader.join();
+    ListRead taken = std::exchange(listRead_, {});
     try {
-        read = readTitleTable(services_.registry, services_.textRules,
-                          reached ? std::optional<AccountRoot>(reached->root) : std::nullopt);
+        if (taken.failure) std::rethrow_exception(taken.failure);
     } catch (const platform::PlatformError& error) {
         // The list stays empty, and the switch goes on so that the status
         // line and the path line say so. At start-up the box waits for the
@@ -409,9 +446,10 @@ void MainWindow::readList(const std::string& name) {
             services_.dialogs.error(error.what());
         return;
     }
-    shown_.load(std::move(read.entries));
+    if (!taken.read) return;
+    shown_.load(std::move(taken.read->entries));
     showRows();
-    unreadValues_ = std::move(read.errors);
+    unreadValues_ = std::move(taken.read->errors);
 }
 
 void MainWindow::tellUnreadValues() {

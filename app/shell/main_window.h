@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/accounts/account_connector.h"
@@ -105,6 +108,7 @@ private:
     };
 
     void start();
+    void realized();
     void buildMenus();
     // Runs the scope's command whose key it is, and consumes the key.
     void executeKey(Scope scope, ui::KeyEvent& event);
@@ -117,6 +121,10 @@ private:
     void closeRequest();
     void destroyed();
     void showChosenAccount();
+    // The two halves of it: the list is read between them (at start-up on a
+    // thread of its own while the window is made).
+    void beginShowingChosenAccount();
+    void finishShowingChosenAccount();
     void drawAccountRow(int row, ui::Canvas& canvas, const ui::Rect& rect);
     void accountSelectorKeyDown(ui::KeyEvent& event);
     void currentRowChanged();
@@ -133,7 +141,9 @@ private:
     void editSettings();
     void showPasswordList();
     void refreshPathLine();
+    // Reads the account's list into listRead_; takeList() shows it.
     void readList(const std::string& name);
+    void takeList();
     // The error box naming the shown list's values that are not strings
     // (or, at start-up, why the list could not be read), once for each list
     // the user asked to see.
@@ -171,6 +181,19 @@ private:
     int rowTextWidth_ = 0;  // of the list's rows, as last drawn
     std::optional<ui::Placement> shownPlace_;  // where the window stood when it was shown
     bool startingUp_ = false;
+    struct ListRead {
+        std::thread reader;
+        std::optional<TitleTableRead> read;
+        std::exception_ptr failure;
+        ListRead() = default;
+        ListRead(ListRead&&) = default;
+        ListRead& operator=(ListRead&&) = default;
+        // A window that goes before its list was taken waits for the read.
+        ~ListRead() {
+            if (reader.joinable()) reader.join();
+        }
+    };
+    ListRead listRead_;
     std::vector<std::uint32_t> holderPids_;  // profile holders started in this run, in order
 };
 

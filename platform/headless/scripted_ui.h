@@ -72,13 +72,16 @@ private:
     std::string chooseFile(ui::FileDialogState& state);
 };
 
-// No native windows: realizing a form only shows it. Its window is as
-// large as its size at the screen's DPI, with no frame.
+// No native windows: realizing a form only tells it it is made, then shows
+// it. Its window is as large as its size at the screen's DPI, with no frame.
 class HeadlessToolkit : public ui::Toolkit {
 public:
     std::uint64_t handle = 0x10A2C;
     int dpi = 96;
-    void realize(ui::Form& form, ui::Form*) override { form.userShown(); }
+    void realize(ui::Form& form, ui::Form*) override {
+        form.userRealized();
+        form.userShown();
+    }
     std::uint64_t windowHandle(const ui::Form&) const override { return handle; }
     ui::Rect windowRect(const ui::Form& form) const override {
         return {form.left(), form.top(), form.clientWidth * dpi / 96, form.clientHeight * dpi / 96};

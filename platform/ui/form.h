@@ -89,12 +89,17 @@ public:
     std::function<void()> onCloseRequest;
     // A resizable (or outer-sized) form's new client size, in logical pixels
     // inside the border.
+    // Between the native window's making and its showing: what the first
+    // paint needs and could be made meanwhile is put in place here.
+    std::function<void()> onRealized;
     std::function<void(int width, int height)> onResize;
 
     // Input from the user or the native side.
     void userKey(KeyEvent& event);   // preview, menu shortcuts, then the focused control
     void userClick() { dispatch(onClick); }
     void userShown();
+    // The native window is made, with its controls, and not shown yet.
+    void userRealized() { dispatch(onRealized); }
     void userResized(int width, int height) {
         if (onResize) dispatch([&] { onResize(width, height); });
     }

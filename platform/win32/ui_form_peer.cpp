@@ -201,7 +201,8 @@ void FormPeer::realize(const Context& context, ui::Form& form, ui::Form* owner) 
             DestroyWindow(peer->hwnd());
             throw;
         }
-        if (form.visible()) peer->show();
+        form.userRealized();
+        if (form.visible() && !peer->gone_) peer->show();
     }
     form.userShown();
 }

@@ -59,6 +59,7 @@ int main() {
                                       m.clipboard, m.processes, background, m.loop, m.dialogs, m.toolkit,
                                       m.dateTimeFormats};
         tilvar::MainWindow window(slowServices);
+        m.toolkit.realize(window, nullptr);
         double worst = 0, total = 0;
         const int repaints = 20;
         for (int i = 0; i < repaints; ++i) {
