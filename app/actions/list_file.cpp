@@ -47,11 +47,8 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 // one alone: it is what the section would leave behind. The sort keys of
 // the paths kept go with them, so that no one makes them again.
 void keepLaterOfEach(std::vector<InfobaseEntry>& entries, const platform::TextRules& rules, ListSection& section) {
+    std::unordered_set<std::string> paths, titles;
     std::vector<std::string> pathKeys(entries.size());
-    // Views into pathKeys and entries, which stay in place until the end.
-    std::unordered_set<std::string_view> paths, titles;
-    paths.reserve(entries.size());
-    titles.reserve(entries.size());
     std::vector<std::size_t> kept;
     std::size_t keyBytes = 0;
     for (std::size_t i = entries.size(); i-- > 0;) {

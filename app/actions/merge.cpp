@@ -17,9 +17,6 @@ AccountMerge::AccountMerge(const platform::TextRules& rules, const AccountTarget
     // Values of one title stay in the key's order (the list's sort is stable).
     // Each sort key is a call into the system: those the read made are used.
     const bool keyed = account.titleKeys.size() == account.entries.size();
-    loadedTitles_.reserve(account.entries.size());
-    loadedPaths_.reserve(account.entries.size());
-    valuesByName_.reserve(account.entries.size());
     for (std::size_t i = 0; i < account.entries.size(); ++i) {
         const InfobaseEntry& entry = account.entries[i];
         loadedTitles_.try_emplace(keyed ? std::string(account.titleKeys[i]) : rules.sortKey(entry.title), i);

@@ -47,7 +47,8 @@ void restoreList(AccountAccess& access, const ActionContext& context, const std:
                    [&](const AccountTarget& account, Report& rows) {
                        const std::string name = options.section.value_or(account.name);
                        if (const ListSection* section = list.section(name)) {
-                           restoreAccount(account, section->entries, context.rules, options.limits, rows, &section->pathKeys);
+                           restoreAccount(account, section->entries, context.rules, options.limits, rows,
+                                          &section->pathKeys);
                            return;
                        }
                        rows.push_back({account.name, {}, {},
