@@ -73,6 +73,21 @@ RecordingRegistry::Names::Match RecordingRegistry::Names::find(const std::string
     return classes_.count(nameClassOf(name)) ? Match::Unsure : Match::Absent;
 }
 
+bool RecordingRegistry::RecordedValues::has(const std::string& name, const std::string& nameClass,
+                                            const platform::TextRules& rules) const {
+    const auto found = byClass_.find(nameClass);
+    if (found == byClass_.end()) return false;
+    return std::any_of(found->second.begin(), found->second.end(), [&](std::size_t i) {
+        return entries_[i].first == name || rules.equalNoCase(entries_[i].first, name);
+    });
+}
+
+void RecordingRegistry::RecordedValues::add(const std::string& name, const std::string& nameClass,
+                                            std::optional<platform::RawValue> old) {
+    byClass_[nameClass].push_back(entries_.size());
+    entries_.emplace_back(name, std::move(old));
+}
+
 // The key opened for writing; each change is recorded before it is made.
 class RecordingRegistry::Key : public platform::WritableKey {
 public:
@@ -131,21 +146,36 @@ bool RecordingRegistry::within(const Id& id, const Id& tree) {
            std::equal(tree.second.begin(), tree.second.end(), id.second.begin());
 }
 
+void RecordingRegistry::appendFlat(std::string& flat, const std::string& name) {
+    // Each name led by its length, as sort keys may hold any byte.
+    const auto size = static_cast<std::uint32_t>(name.size());
+    for (int shift = 0; shift < 32; shift += 8) flat.push_back(static_cast<char>(size >> shift & 0xFF));
+    flat += name;
+}
+
 bool RecordingRegistry::covered(const Id& id) const {
     // Looked up only at the depths that hold a key recorded whole: most
     // lie at one depth, the infobase keys'.
-    for (std::size_t names = 1; names <= id.second.size() && names < wholeKeysAt_.size(); ++names)
-        if (wholeKeysAt_[names] && wholeKeys_.count(IdPrefix{id, names})) return true;
+    if (wholeKeyPaths_.empty()) return false;
+    std::string flat(1, static_cast<char>(id.first));
+    for (std::size_t names = 1; names <= id.second.size() && names < wholeKeysAt_.size(); ++names) {
+        appendFlat(flat, id.second[names - 1]);
+        if (wholeKeysAt_[names] && wholeKeyPaths_.count(flat)) return true;
+    }
     return false;
 }
 
 void RecordingRegistry::recordWhole(Id id, std::optional<platform::KeyTree> tree) {
     // The listed key last asked below may now lie in a tree recorded whole.
     if (lastParent_.listed && within(lastParent_.id, id)) lastParent_ = {};
+    if (noted_.known && within(noted_.id, id)) noted_.covered = true;
+    std::string flat(1, static_cast<char>(id.first));
+    for (const auto& name : id.second) appendFlat(flat, name);
     const std::size_t depth = id.second.size();
     if (wholeKeys_.insert_or_assign(std::move(id), std::move(tree)).second) {
         if (wholeKeysAt_.size() <= depth) wholeKeysAt_.resize(depth + 1);
         ++wholeKeysAt_[depth];
+        wholeKeyPaths_.insert(std::move(flat));
     }
 }
 
@@ -230,6 +260,8 @@ void RecordingRegistry::knowValues(platform::Hive hive, const std::string& path,
     for (const auto& value : values) names.push_back(value.name);
     Names index(names);
     knownValues_.insert_or_assign(idOf(hive, path), KnownValues{std::move(values), std::move(index)});
+    // What was kept of the key noted last is asked afresh.
+    noted_ = {};
 }
 
 bool RecordingRegistry::removeTree(platform::Hive hive, const std::string& path) {
@@ -253,8 +285,8 @@ void RecordingRegistry::recordValue(platform::Hive hive, const std::string& path
     if (name == noted_.name && path == noted_.path && hive == noted_.hive) return;
     if (covered(id)) return;
     auto& recorded = values_[id];
-    const std::string folded = rules_.sortKey(name);
-    if (recorded.count(folded)) return;
+    const std::string nameClass = nameClassOf(name);
+    if (recorded.has(name, nameClass, rules_)) return;
     std::optional<platform::RawValue> old;
     const auto known = knownValues_.find(id);
     std::size_t position = 0;
@@ -267,29 +299,37 @@ void RecordingRegistry::recordValue(platform::Hive hive, const std::string& path
     if (!old && removing) return;
     const std::string keyName = regKeyName(hive, path);
     record(old ? regValueBlock(keyName, *old) : regRemovedValueBlock(keyName, name));
-    recorded.emplace(folded, std::move(old));
+    recorded.add(name, nameClass, std::move(old));
 }
 
 void RecordingRegistry::willChangeValue(platform::Hive hive, const std::string& path, const std::string& name) {
-    // Asked for one key again and again: its id is kept.
-    if (noted_.hive != hive || noted_.path != path) noted_ = {hive, path, idOf(hive, path), {}};
-    const Id& id = noted_.id;
-    const auto known = knownValues_.find(id);
-    if (known == knownValues_.end() || covered(id)) return;
+    // Asked for one key again and again: what is looked up for it is kept
+    // (a tree recorded whole above it later marks it covered).
+    if (noted_.hive != hive || noted_.path != path) {
+        noted_ = {};
+        noted_.hive = hive;
+        noted_.path = path;
+        noted_.id = idOf(hive, path);
+        const auto known = knownValues_.find(noted_.id);
+        noted_.covered = covered(noted_.id);
+        if (known == knownValues_.end() || noted_.covered) return;
+        noted_.known = &known->second;
+        noted_.recorded = &values_[noted_.id];
+        noted_.keyName = regKeyName(hive, path);
+    }
+    if (!noted_.known || noted_.covered) return;
     std::size_t position = 0;
-    const auto match = known->second.names.find(name, &position);
+    const auto match = noted_.known->names.find(name, &position);
     // One to ask the registry for is recorded at its change, as it comes.
     if (match == Names::Match::Unsure) return;
-    auto& recorded = values_[id];
-    const std::string folded = rules_.sortKey(name);
-    if (recorded.count(folded)) return;
+    const std::string nameClass = nameClassOf(name);
+    if (noted_.recorded->has(name, nameClass, rules_)) return;
     std::optional<platform::RawValue> old;
-    if (match == Names::Match::Exact) old = known->second.values[position];
-    const std::string keyName = regKeyName(hive, path);
+    if (match == Names::Match::Exact) old = noted_.known->values[position];
     // Its change comes after the next one: its block goes first, as the
     // journal lists the blocks of later changes first.
-    ahead_.insert(0, old ? regValueBlock(keyName, *old) : regRemovedValueBlock(keyName, name));
-    recorded.emplace(folded, std::move(old));
+    ahead_.insert(0, old ? regValueBlock(noted_.keyName, *old) : regRemovedValueBlock(noted_.keyName, name));
+    noted_.recorded->add(name, nameClass, std::move(old));
     noted_.name = name;
 }
 
@@ -332,7 +372,8 @@ void RecordingRegistry::restoreRecorded(const Id& id, platform::KeyTree& tree) c
     for (auto it = values_.lower_bound(id); it != values_.end() && within(it->first, id); ++it) {
         platform::KeyTree* node = nodeOf(it->first, false);
         if (!node) continue;
-        for (const auto& [folded, old] : it->second) {
+        for (const auto& [name, old] : it->second.entries()) {
+            const std::string folded = rules_.sortKey(name);
             auto& values = node->values;
             const auto found = std::find_if(values.begin(), values.end(),
                                             [&](const auto& value) { return rules_.sortKey(value.name) == folded; });

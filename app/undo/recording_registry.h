@@ -1,5 +1,4 @@
 #pragma once
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +59,7 @@ public:
     void forget() {
         wholeKeys_.clear();
         wholeKeysAt_.clear();
+        wholeKeyPaths_.clear();
         values_.clear();
         existing_.clear();
         knownValues_.clear();
@@ -92,6 +92,20 @@ private:
     struct KnownValues {
         std::vector<platform::RawValue> values;
         Names names;
+    };
+    // The old state of the values recorded in one key, by their names as
+    // the run gave them. A name is looked for among those of its class, so
+    // that telling a new name costs no sort key.
+    class RecordedValues {
+    public:
+        using Entry = std::pair<std::string, std::optional<platform::RawValue>>;
+        bool has(const std::string& name, const std::string& nameClass, const platform::TextRules& rules) const;
+        void add(const std::string& name, const std::string& nameClass, std::optional<platform::RawValue> old);
+        const std::vector<Entry>& entries() const { return entries_; }
+
+    private:
+        std::vector<Entry> entries_;
+        std::unordered_map<std::string, std::vector<std::size_t>> byClass_;
     };
     struct Children {
         std::optional<Names> listed;
@@ -127,25 +141,13 @@ private:
     platform::Registry& inner_;
     const platform::TextRules& rules_;
     InverseLog& log_;
-    // The first names of an id: the id of a key above, looked up in place.
-    struct IdPrefix {
-        const Id& id;
-        std::size_t names;
-    };
-    struct IdOrder {
-        using is_transparent = void;
-        bool operator()(const Id& a, const Id& b) const { return a < b; }
-        bool operator()(const Id& a, const IdPrefix& b) const { return less(a, b.id, a.second.size(), b.names); }
-        bool operator()(const IdPrefix& a, const Id& b) const { return less(a.id, b, a.names, b.second.size()); }
-        static bool less(const Id& a, const Id& b, std::size_t aNames, std::size_t bNames) {
-            if (a.first != b.first) return a.first < b.first;
-            return std::lexicographical_compare(a.second.begin(), a.second.begin() + static_cast<std::ptrdiff_t>(aNames),
-                                                b.second.begin(), b.second.begin() + static_cast<std::ptrdiff_t>(bNames));
-        }
-    };
-    std::map<Id, std::optional<platform::KeyTree>, IdOrder> wholeKeys_;  // none: the run made it
+    std::map<Id, std::optional<platform::KeyTree>> wholeKeys_;  // none: the run made it
     std::vector<std::size_t> wholeKeysAt_;  // how many of them have so many names
-    std::map<Id, std::map<std::string, std::optional<platform::RawValue>>> values_;  // by folded name
+    // The same ids as one string each, so that a look-up hashes the names
+    // once instead of comparing them again at every step down the map.
+    std::unordered_set<std::string> wholeKeyPaths_;
+    static void appendFlat(std::string& flat, const std::string& name);
+    std::map<Id, RecordedValues> values_;
     std::set<Id> existing_;  // keys seen to exist, so not looked for again
     std::map<Id, KnownValues> knownValues_;
     std::map<Id, Children> children_;  // by the parent's id
@@ -161,12 +163,17 @@ private:
     // Blocks of values noted ahead of their change, not yet in the journal:
     // written before any other change is made.
     std::string ahead_;
-    // The key of the value noted ahead last, and that value's name.
+    // The key of the value noted ahead last, and that value's name; what
+    // is asked of that key for each value noted, kept.
     struct Noted {
         platform::Hive hive = platform::Hive::CurrentUser;
         std::string path;
         Id id;
         std::string name;
+        const KnownValues* known = nullptr;  // none: its values are not known
+        RecordedValues* recorded = nullptr;
+        std::string keyName;  // as the journal names it
+        bool covered = false;
     };
     Noted noted_;
     mutable std::map<std::pair<platform::Hive, std::string>, Id> parentIds_;  // by the parent's path as asked

@@ -185,7 +185,33 @@ std::string regFileHead(const std::vector<std::string>& comments) {
     return "\xFF\xFE" + regFileEncoded(text);
 }
 
-std::string regFileEncoded(std::string_view text) { return littleEndianBytes(platform::toUtf16(text)); }
+std::string regFileEncoded(std::string_view text) {
+    // Straight into the file's bytes: ASCII and the two-byte forms, which
+    // Cyrillic takes, unit by unit; anything else a run at a time through
+    // the converter (a run ends at an ASCII byte, which no form goes on over).
+    std::string bytes;
+    bytes.reserve(text.size() * 2);
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0u;
+        unsigned unit = lead;
+        if (lead < 0x80) {
+            ++at;
+        } else if (lead >= 0xC2 && lead <= 0xDF && (next & 0xC0) == 0x80) {
+            unit = (lead & 0x1Fu) << 6 | (next & 0x3Fu);
+            at += 2;
+        } else {
+            std::size_t end = at + 1;
+            while (end < text.size() && static_cast<unsigned char>(text[end]) >= 0x80) ++end;
+            bytes += littleEndianBytes(platform::toUtf16(text.substr(at, end - at)));
+            at = end;
+            continue;
+        }
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
 
 std::vector<RegOperation> parseRegFile(std::string_view bytes) {
     std::string text;

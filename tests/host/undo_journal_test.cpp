@@ -487,3 +487,22 @@ TEST(RecordingRegistry, AValueOfAnotherTypeWrittenOverComesBackWhole) {
 }
 
 }  // namespace tilvar_undo_known
+
+TEST(RegFile, EncodesTextExactlyAsTheConverterDoes) {
+    // The journal's blocks are encoded by a fast path of their own: every
+    // form of UTF-8, and every broken one, must come out as the converter
+    // makes it.
+    const std::vector<std::string> texts = {
+        "",           "\r\n[HKEY_CURRENT_USER\\Software]\r\n", "\"C:\\\\1C\\\\Новая база 7\\\\\"=\"Склад\"",
+        "€ и 😀",     "\xC0\xAF",                          "\x80 стоит одна",
+        "конец \xD0", "\xD0" "A",                           "\xE2\x82" "Б",
+        "\xF0\x9F\x98" "ё", "\xED\xA0\x80 половина пары"};
+    for (const auto& text : texts) {
+        std::string expected;
+        for (const char16_t unit : platform::toUtf16(text)) {
+            expected.push_back(static_cast<char>(unit & 0xFF));
+            expected.push_back(static_cast<char>(unit >> 8));
+        }
+        EXPECT_EQ(regFileEncoded(text), expected) << text;
+    }
+}

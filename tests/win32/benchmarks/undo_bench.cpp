@@ -61,7 +61,7 @@ int wmain(int argc, wchar_t** argv) {
     const auto rules = platform::win32::makeTextRules();
     const auto fileTree = platform::win32::makeFileTree();
     const auto journals = platform::win32::makeJournalFiles();
-    tilvar::UndoRecords records(*fileTree, *journals, {2 * kRounds + 1, ~0ull});
+    tilvar::UndoRecords records(*fileTree, *journals, {static_cast<std::size_t>(2 * kRounds + 1), ~0ull});
     const std::string top = "Software\\TilvarUndoBench-" + std::to_string(GetCurrentProcessId());
     const std::string base = top + "\\";
     std::vector<tilvar::InfobaseEntry> section;
