@@ -34,7 +34,7 @@ void runForAccounts(AccountAccess& access, const ActionContext& context, const s
         platform::Registry& registry =
             context.journal ? context.journal->beginAccount(name, reached->root, howReached(*reached)) : context.registry;
         if (context.journal) context.journal->knowTitles(std::move(read.raw));
-        step(AccountTarget{name, reached->root, read.entries, registry, read.errors}, report);
+        step(AccountTarget{name, reached->root, read.entries, registry, read.errors, read.titleKeys}, report);
     }
 }
 

@@ -13,6 +13,7 @@ namespace tilvar {
 // its list as loaded when the step began, and the registry every change of
 // the step goes through.
 inline const std::vector<std::string> kNoUnreadValues;
+inline const platform::TextTable kNoTitleKeys;
 
 struct AccountTarget {
     const std::string& name;
@@ -22,6 +23,9 @@ struct AccountTarget {
     // The platform's words for the values of the list that are not text, in
     // the key's order.
     const std::vector<std::string>& unreadValues = kNoUnreadValues;
+    // The sort key of each entry's title, as the read made them; empty when
+    // the entries were not read so.
+    const platform::TextTable& titleKeys = kNoTitleKeys;
 };
 
 // What an action does to one account; it adds a row to the report for each

@@ -44,17 +44,27 @@ std::vector<std::string_view> linesOf(std::string_view text) {
 }
 
 // Of entries that share a path (letter case aside) or a title, the later
-// one alone: it is what the section would leave behind.
-std::vector<InfobaseEntry> laterOfEach(std::vector<InfobaseEntry> entries, const platform::TextRules& rules) {
+// one alone: it is what the section would leave behind. The sort keys of
+// the paths kept go with them, so that no one makes them again.
+void keepLaterOfEach(std::vector<InfobaseEntry>& entries, const platform::TextRules& rules, ListSection& section) {
     std::unordered_set<std::string> paths, titles;
-    std::vector<InfobaseEntry> kept;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
-        const bool pathSeen = !paths.insert(rules.sortKey(entry->path)).second;
-        const bool titleSeen = !entry->title.empty() && !titles.insert(entry->title).second;
-        if (!pathSeen && !titleSeen) kept.push_back(std::move(*entry));
+    std::vector<std::string> pathKeys(entries.size());
+    std::vector<std::size_t> kept;
+    std::size_t keyBytes = 0;
+    for (std::size_t i = entries.size(); i-- > 0;) {
+        pathKeys[i] = rules.sortKey(entries[i].path);
+        const bool pathSeen = !paths.insert(pathKeys[i]).second;
+        const bool titleSeen = !entries[i].title.empty() && !titles.insert(entries[i].title).second;
+        if (pathSeen || titleSeen) continue;
+        kept.push_back(i);
+        keyBytes += pathKeys[i].size();
     }
-    std::reverse(kept.begin(), kept.end());
-    return kept;
+    section.entries.reserve(kept.size());
+    section.pathKeys.reserve(kept.size(), keyBytes);
+    for (auto i = kept.rbegin(); i != kept.rend(); ++i) {
+        section.pathKeys.push_back(pathKeys[*i]);
+        section.entries.push_back(std::move(entries[*i]));
+    }
 }
 
 }  // namespace
@@ -92,7 +102,7 @@ ListFile::ListFile(std::string_view bytes, const std::vector<std::string>& accou
     for (std::size_t i = 0; i < lines.size();) {
         if (!lines[i].starts_with('*'))
             throw ListFileRefused(i + 1, "нет заголовка раздела (\"*\" и имя пользователя)");
-        ListSection section{std::string(lines[i].substr(1)), {}};
+        ListSection section{std::string(lines[i].substr(1)), {}, {}};
         entries.clear();
         for (++i; i < lines.size() && !lines[i].starts_with('*'); i += 2) {
             if (lines[i].empty()) throw ListFileRefused(i + 1, kEmptyPath);
@@ -103,7 +113,7 @@ ListFile::ListFile(std::string_view bytes, const std::vector<std::string>& accou
                                                  "нет строки названия");
             entries.push_back({std::string(lines[i + 1]), std::string(lines[i])});
         }
-        section.entries = laterOfEach(std::move(entries), rules);
+        keepLaterOfEach(entries, rules, section);
         firstByName_.emplace(section.name, sections_.size());
         sections_.push_back(std::move(section));
     }

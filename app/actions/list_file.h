@@ -9,6 +9,7 @@
 #include "app/infobases/titles_key.h"
 #include "platform/error.h"
 #include "platform/file_store.h"
+#include "platform/text_table.h"
 #include "platform/text_rules.h"
 
 namespace tilvar {
@@ -61,6 +62,7 @@ struct ListSection {
     // Pairs in the file's order, those with an empty title among them; of
     // two with one path (letter case aside) or one title, the later alone.
     std::vector<InfobaseEntry> entries;
+    platform::TextTable pathKeys;  // the sort key of each entry's path, made once for the whole read
 };
 
 // A list file read whole before anything of it is used. Each section is a

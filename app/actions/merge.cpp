@@ -7,13 +7,19 @@
 namespace tilvar {
 
 AccountMerge::AccountMerge(const platform::TextRules& rules, const AccountTarget& account, MergeLimits limits)
-    : registry_(account.registry), rules_(rules), account_(account), limits_(limits) {
+    : registry_(account.registry),
+      rules_(rules),
+      account_(account),
+      limits_(limits),
+      titlesKeyName_(rules.sortKey("Titles")) {
     // The list as loaded is the key as it stands when the step begins: the
     // index of its values is made from it, so the key is never read again.
     // Values of one title stay in the key's order (the list's sort is stable).
+    // Each sort key is a call into the system: those the read made are used.
+    const bool keyed = account.titleKeys.size() == account.entries.size();
     for (std::size_t i = 0; i < account.entries.size(); ++i) {
         const InfobaseEntry& entry = account.entries[i];
-        loadedTitles_.try_emplace(rules.sortKey(entry.title), i);
+        loadedTitles_.try_emplace(keyed ? std::string(account.titleKeys[i]) : rules.sortKey(entry.title), i);
         std::string path = rules.sortKey(entry.path);
         loadedPaths_.try_emplace(path, i);
         namesByTitle_[entry.title].push_back(path);
@@ -32,8 +38,9 @@ void removeKeyMadeFor(platform::Registry& registry, platform::Hive hive, const s
     }
 }
 
-std::optional<std::string> AccountMerge::blockers(const std::string& title, const std::string& pathKey) const {
-    const auto byTitle = loadedTitles_.find(rules_.sortKey(title));
+std::optional<std::string> AccountMerge::blockers(const std::string& title, const std::string& titleKey,
+                                                  const std::string& pathKey) const {
+    const auto byTitle = loadedTitles_.find(titleKey);
     const auto byPath = loadedPaths_.find(pathKey);
     const bool hasTitle = byTitle != loadedTitles_.end(), hasPath = byPath != loadedPaths_.end();
     if (!(hasTitle && hasPath) && !(limits_.keepPaths && hasTitle) && !(limits_.keepTitles && hasPath))
@@ -55,8 +62,12 @@ void AccountMerge::openTitles() {
 }
 
 void AccountMerge::merge(const std::string& title, const std::string& path, Report& report) {
-    const std::string written = rules_.sortKey(path);
-    const std::optional<std::string> blocked = blockers(title, written);
+    merge(title, path, rules_.sortKey(path), report);
+}
+
+void AccountMerge::merge(const std::string& title, const std::string& path, std::string written, Report& report) {
+    const std::string titleKey = rules_.sortKey(title);
+    const std::optional<std::string> blocked = blockers(title, titleKey, written);
     if (!blocked) return;  // the account has this entry already
     if (!blocked->empty()) {
         report.push_back({account_.name, title, path, *blocked, RowOutcome::Skipped});
@@ -64,7 +75,7 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
     }
     if (!titles_) openTitles();
     // A title that would name some other key, or is too long to name one, gets none.
-    const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, rules_);
+    const std::optional<std::string> infobaseKey = infobaseKeyOf(account_.root, title, titleKey == titlesKeyName_);
     // The value's write follows the key's: a journal may note both at once.
     if (infobaseKey) registry_.willChangeValue(account_.root.hive, titlesKeyOf(account_.root), path);
     const bool created = infobaseKey && registry_.makeKey(account_.root.hive, *infobaseKey);
@@ -91,7 +102,7 @@ void AccountMerge::merge(const std::string& title, const std::string& path, Repo
         valuesByName_.erase(name);
         sameTitle.pop_back();
     }
-    sameTitle.push_back(written);
+    sameTitle.push_back(std::move(written));
     report.push_back({account_.name, title, path, titleTooLongForKey(title) ? kNoInfobaseKeyNote : ""});
 }
 

@@ -39,17 +39,21 @@ public:
     // old ones go, so a refused change loses no entry, and a key made for
     // a value that could not be written goes again. Throws PlatformError.
     void merge(const std::string& title, const std::string& path, Report& report);
+    // The same, with the path's sort key made already.
+    void merge(const std::string& title, const std::string& path, std::string pathKey, Report& report);
 
 private:
     // Why the entry is passed over (the account's entries that keep it out),
     // empty when it is not; nothing when the account has it already.
-    std::optional<std::string> blockers(const std::string& title, const std::string& pathKey) const;
+    std::optional<std::string> blockers(const std::string& title, const std::string& titleKey,
+                                        const std::string& pathKey) const;
     void openTitles();
 
     platform::Registry& registry_;
     const platform::TextRules& rules_;
     AccountTarget account_;
     MergeLimits limits_;
+    std::string titlesKeyName_;  // the sort key of "Titles", which names no infobase key
     // Sort keys of the loaded titles and paths, to the first entry that has each.
     std::unordered_map<std::string, std::size_t> loadedTitles_, loadedPaths_;
 

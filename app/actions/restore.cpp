@@ -3,10 +3,18 @@
 namespace tilvar {
 
 void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
-                    const platform::TextRules& rules, MergeLimits limits, Report& report) {
+                    const platform::TextRules& rules, MergeLimits limits, Report& report,
+                    const platform::TextTable* pathKeys) {
     AccountMerge merge(rules, account, limits);
-    for (const auto& entry : section)
-        if (!entry.title.empty()) merge.merge(entry.title, entry.path, report);
+    const bool keyed = pathKeys && pathKeys->size() == section.size();
+    for (std::size_t i = 0; i < section.size(); ++i) {
+        const InfobaseEntry& entry = section[i];
+        if (entry.title.empty()) continue;
+        if (keyed)
+            merge.merge(entry.title, entry.path, std::string((*pathKeys)[i]), report);
+        else
+            merge.merge(entry.title, entry.path, report);
+    }
 }
 
 ListFile readListFile(platform::FileStore& store, const std::string& name, const std::vector<std::string>& accountNames,
@@ -39,7 +47,8 @@ void restoreList(AccountAccess& access, const ActionContext& context, const std:
                    [&](const AccountTarget& account, Report& rows) {
                        const std::string name = options.section.value_or(account.name);
                        if (const ListSection* section = list.section(name)) {
-                           restoreAccount(account, section->entries, context.rules, options.limits, rows);
+                           restoreAccount(account, section->entries, context.rules, options.limits, rows,
+                                          &section->pathKeys);
                            return;
                        }
                        rows.push_back({account.name, {}, {},

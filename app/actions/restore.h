@@ -17,9 +17,11 @@ struct RestoreOptions {
 };
 
 // What Restore does to one account: the section's entries merged into its
-// list; pairs with an empty title are passed over.
+// list; pairs with an empty title are passed over. `pathKeys`, when given,
+// holds the sort key of each entry's path, as the list file made them.
 void restoreAccount(const AccountTarget& account, const std::vector<InfobaseEntry>& section,
-                    const platform::TextRules& rules, MergeLimits limits, Report& report);
+                    const platform::TextRules& rules, MergeLimits limits, Report& report,
+                    const platform::TextTable* pathKeys = nullptr);
 
 // The list file read whole and checked, before anything of it is written;
 // a file that cannot be read, or is not a list file, throws PlatformError

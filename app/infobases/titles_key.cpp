@@ -15,20 +15,24 @@ bool titleTooLongForKey(const std::string& title) {
     return title.size() > kKeyNameLimit && platform::toUtf16(title).size() > kKeyNameLimit;
 }
 
-std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
-                                         const platform::TextRules& rules) {
-    if (title.empty() || title.find('\\') != std::string::npos || rules.equalNoCase(title, "Titles") ||
-        titleTooLongForKey(title))
+std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title, bool namesTitlesKey) {
+    if (namesTitlesKey || title.empty() || title.find('\\') != std::string::npos || titleTooLongForKey(title))
         return std::nullopt;
     return root.key(kInfobaseKeyPrefix + title);
 }
 
+std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
+                                         const platform::TextRules& rules) {
+    return infobaseKeyOf(root, title, !title.empty() && rules.equalNoCase(title, "Titles"));
+}
+
 namespace {
 
-// The table read; with `raw`, every value as stored too, in the key's order.
+// The table read; with `raw`, every value as stored too, in the key's
+// order; with `titleKeys`, the sort key of each row's title, in its order.
 TitleTableRead readTable(platform::Registry& registry, const platform::TextRules& rules,
                          const std::optional<AccountRoot>& root, unsigned threads,
-                         std::vector<platform::RawValue>* raw) {
+                         std::vector<platform::RawValue>* raw, platform::TextTable* titleKeys) {
     TitleTableRead read;
     if (!root) return read;
     auto key = registry.openForRead(root->hive, titlesKeyOf(*root));
@@ -105,6 +109,10 @@ TitleTableRead readTable(platform::Registry& registry, const platform::TextRules
     for (std::uint32_t i = 0; i < total; ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return sortKeys[a] < sortKeys[b]; });
+    if (titleKeys) {
+        titleKeys->reserve(total, sortKeys.bytes());
+        for (const std::uint32_t i : order) titleKeys->push_back(sortKeys[i]);
+    }
     sortKeys = {};
 
     read.entries.titles.reserve(total, titleBytes);
@@ -123,13 +131,13 @@ TitleTableRead readTable(platform::Registry& registry, const platform::TextRules
 
 TitleTableRead readTitleTable(platform::Registry& registry, const platform::TextRules& rules,
                               const std::optional<AccountRoot>& root, unsigned threads) {
-    return readTable(registry, rules, root, threads, nullptr);
+    return readTable(registry, rules, root, threads, nullptr, nullptr);
 }
 
 TitlesRead readTitles(platform::Registry& registry, const platform::TextRules& rules,
                       const std::optional<AccountRoot>& root, unsigned threads, bool keepRaw) {
     TitlesRead read;
-    TitleTableRead table = readTable(registry, rules, root, threads, keepRaw ? &read.raw : nullptr);
+    TitleTableRead table = readTable(registry, rules, root, threads, keepRaw ? &read.raw : nullptr, &read.titleKeys);
     read.errors = std::move(table.errors);
     read.entries.reserve(table.entries.titles.size());
     for (std::size_t i = 0; i < table.entries.titles.size(); ++i)

@@ -28,6 +28,9 @@ inline constexpr std::size_t kKeyNameLimit = 255;
 // longer than a key name can be, whose entry is a value alone.
 std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title,
                                          const platform::TextRules& rules);
+// The same for a caller that knows already whether the title is Titles in
+// some letter case (from sort keys it holds), so asks the system nothing.
+std::optional<std::string> infobaseKeyOf(const AccountRoot& root, const std::string& title, bool namesTitlesKey);
 
 // A title too long to name an infobase key.
 bool titleTooLongForKey(const std::string& title);
@@ -39,6 +42,7 @@ struct InfobaseEntry {
 
 struct TitlesRead {
     std::vector<InfobaseEntry> entries;  // sorted by title, letter case aside
+    platform::TextTable titleKeys;       // the sort key of each entry's title, in the same order
     std::vector<std::string> errors;     // the platform's words for values that could not be read
     // Every value as stored, in the key's order, when asked for (with the
     // same pass over the key): what an undo journal needs to know of it.

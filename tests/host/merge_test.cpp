@@ -134,6 +134,21 @@ TEST(Merge, InfobaseKeyKeepsItsContentsAndMissingKeysAreCreated) {
     account.merger()->merge("Касса\\Север", "E:\\Касса\\", account.report);
     EXPECT_EQ(account.values().at("E:\\Касса\\"), "Касса\\Север");
     EXPECT_FALSE(account.hasKey("Касса"));
+
+    // So is one that names the Titles key itself, in any letter case: no
+    // key is looked at or made, whether its sort key came with it or not.
+    for (const bool keyed : {false, true}) {
+        const auto merge = account.merger();
+        const int opensBefore = account.registry.opens();
+        const std::string path = keyed ? "F:\\Титулы\\" : "G:\\Титулы\\";
+        const std::string title = keyed ? "tITLES" : "TITLES";
+        if (keyed)
+            merge->merge(title, path, account.rules.sortKey(path), account.report);
+        else
+            merge->merge(title, path, account.report);
+        EXPECT_EQ(account.registry.opens() - opensBefore, 1);  // the Titles key alone
+        EXPECT_EQ(account.values().at(path), title);
+    }
 }
 
 TEST(Merge, RefusedChangeLosesNoEntry) {

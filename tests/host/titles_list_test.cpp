@@ -108,7 +108,7 @@ TEST(TitlesList, ReadBySeveralThreadsGivesWhatOneThreadGives) {
     std::stable_sort(sorted.begin(), sorted.end(), [&](const InfobaseEntry& a, const InfobaseEntry& b) {
         return single.rules.sortKey(a.title) < single.rules.sortKey(b.title);
     });
-    EXPECT_EQ(titles(expected), titles(TitlesRead{sorted, {}, {}}));
+    EXPECT_EQ(titles(expected), titles(TitlesRead{sorted, {}, {}, {}}));
     for (const bool keepRaw : {false, true})
         for (unsigned threads : {1u, 2u, 3u, 8u, 0u}) {
             SCOPED_TRACE(std::to_string(threads) + (keepRaw ? " threads, raw" : " threads"));
