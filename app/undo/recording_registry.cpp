@@ -1,6 +1,7 @@
 #include "recording_registry.h"
 
 #include "app/undo/reg_file.h"
+#include "platform/forwarding_key.h"
 #include "platform/registry_read.h"
 #include "platform/text.h"
 
@@ -89,34 +90,23 @@ void RecordingRegistry::RecordedValues::add(const std::string& name, const std::
 }
 
 // The key opened for writing; each change is recorded before it is made.
-class RecordingRegistry::Key : public platform::WritableKey {
+class RecordingRegistry::Key : public platform::ForwardingKey {
 public:
     Key(RecordingRegistry& owner, platform::Hive hive, std::string path, Id id,
         std::unique_ptr<platform::WritableKey> inner)
-        : owner_(owner), hive_(hive), path_(std::move(path)), id_(std::move(id)), inner_(std::move(inner)) {}
-
-    std::vector<platform::StringValue> stringValues() override { return inner_->stringValues(); }
-    std::vector<std::string> valueNames() override { return inner_->valueNames(); }
-    std::string readString(const std::string& name) override { return inner_->readString(name); }
-    std::size_t valueCount() override { return inner_->valueCount(); }
-    std::vector<platform::StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
-        return inner_->stringValuesAt(first, count);
-    }
-    std::vector<platform::RawValue> rawValues() override { return inner_->rawValues(); }
-    std::optional<platform::RawValue> readRaw(const std::string& name) override { return inner_->readRaw(name); }
-    std::vector<std::string> subkeyNames() override { return inner_->subkeyNames(); }
+        : ForwardingKey(std::move(inner)), owner_(owner), hive_(hive), path_(std::move(path)), id_(std::move(id)) {}
 
     void writeString(const std::string& name, const std::string& data) override {
-        owner_.recordValue(hive_, path_, id_, *inner_, name, false);
-        inner_->writeString(name, data);
+        owner_.recordValue(hive_, path_, id_, inner(), name, false);
+        ForwardingKey::writeString(name, data);
     }
     bool removeValue(const std::string& name) override {
-        owner_.recordValue(hive_, path_, id_, *inner_, name, true);
-        return inner_->removeValue(name);
+        owner_.recordValue(hive_, path_, id_, inner(), name, true);
+        return ForwardingKey::removeValue(name);
     }
     void writeRaw(const platform::RawValue& value) override {
-        owner_.recordValue(hive_, path_, id_, *inner_, value.name, false);
-        inner_->writeRaw(value);
+        owner_.recordValue(hive_, path_, id_, inner(), value.name, false);
+        ForwardingKey::writeRaw(value);
     }
 
 private:
@@ -124,7 +114,6 @@ private:
     platform::Hive hive_;
     std::string path_;
     Id id_;
-    std::unique_ptr<platform::WritableKey> inner_;
 };
 
 RecordingRegistry::Id RecordingRegistry::idOf(platform::Hive hive, const std::string& path) const {

@@ -12,6 +12,7 @@
 #include "app/undo/reg_file.h"
 #include "app/undo/undo_records.h"
 #include "platform/error.h"
+#include "platform/forwarding_key.h"
 #include "platform/headless/folding_text_rules.h"
 #include "platform/headless/memory_file_tree.h"
 #include "platform/headless/memory_journal_files.h"
@@ -373,40 +374,26 @@ public:
     std::unique_ptr<platform::RegistryKey> openForRead(Hive hive, const std::string& path) override {
         ++opens;
         auto key = inner_.openForRead(hive, path);
-        return key ? std::make_unique<Counted<platform::RegistryKey>>(*this, std::move(key)) : nullptr;
+        return key ? std::make_unique<Counted>(*this, std::move(key)) : nullptr;
     }
     std::unique_ptr<platform::WritableKey> openForWrite(Hive hive, const std::string& path) override {
-        return std::make_unique<Counted<platform::WritableKey>>(*this, inner_.openForWrite(hive, path));
+        return std::make_unique<Counted>(*this, inner_.openForWrite(hive, path));
     }
     bool makeKey(Hive hive, const std::string& path) override { return inner_.makeKey(hive, path); }
     bool removeTree(Hive hive, const std::string& path) override { return inner_.removeTree(hive, path); }
 
 private:
-    template <typename Base>
-    class Counted : public platform::WritableKey {
+    class Counted : public platform::ForwardingKey {
     public:
-        Counted(CountingRegistry& owner, std::unique_ptr<Base> inner) : owner_(owner), inner_(std::move(inner)) {}
-        std::vector<platform::StringValue> stringValues() override { return inner_->stringValues(); }
-        std::vector<std::string> valueNames() override { return inner_->valueNames(); }
-        std::string readString(const std::string& name) override { return inner_->readString(name); }
-        std::size_t valueCount() override { return inner_->valueCount(); }
-        std::vector<platform::StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
-            return inner_->stringValuesAt(first, count);
-        }
-        std::vector<platform::RawValue> rawValues() override { return inner_->rawValues(); }
+        template <typename Key>
+        Counted(CountingRegistry& owner, std::unique_ptr<Key> inner) : ForwardingKey(std::move(inner)), owner_(owner) {}
         std::optional<platform::RawValue> readRaw(const std::string& name) override {
             ++owner_.valueReads;
-            return inner_->readRaw(name);
+            return ForwardingKey::readRaw(name);
         }
-        std::vector<std::string> subkeyNames() override { return inner_->subkeyNames(); }
-        void writeString(const std::string& name, const std::string& data) override { writable().writeString(name, data); }
-        bool removeValue(const std::string& name) override { return writable().removeValue(name); }
-        void writeRaw(const platform::RawValue& value) override { writable().writeRaw(value); }
 
     private:
-        platform::WritableKey& writable() { return dynamic_cast<platform::WritableKey&>(*inner_); }
         CountingRegistry& owner_;
-        std::unique_ptr<Base> inner_;
     };
     platform::Registry& inner_;
 };
