@@ -275,7 +275,20 @@ tilvar_use_prefix() {
   export WINEPREFIX=$1
   echo "prefix $1" >>"$TILVAR_LEFTOVERS"
   wineserver -p || die "wineserver did not start for $1"
+  prefix_start
 }
+
+# prefix_start: waits until the current prefix runs a program. On a loaded
+# machine the first program of a prefix fresh from the template has been
+# seen not to start at all ("ShellExecuteEx failed"), so the first command
+# of a test is not left to meet that. The first program also starts the
+# prefix's desktop, so this waits for our own X server to be there.
+prefix_start() {
+  [[ -n $TILVAR_XVFB_PID && -n ${WINEPREFIX:-} && ${TILVAR_STARTED_PREFIX:-} != "$WINEPREFIX" ]] || return 0
+  wait_for "a program to start in $WINEPREFIX" 60 prefix_runs_programs || die "no program starts in $WINEPREFIX"
+  TILVAR_STARTED_PREFIX=$WINEPREFIX
+}
+prefix_runs_programs() { wine reg query 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog >/dev/null 2>&1; }
 
 # windows_path PATH: the Unix path as Wine's drive Z sees it.
 windows_path() {
@@ -316,6 +329,7 @@ xvfb_start() {
   # The pointer starts mid-screen, where it would call up tooltips over the
   # windows being looked at; a corner is out of the way.
   xdotool mousemove 1023 767 || note "xdotool could not park the pointer"
+  prefix_start
 }
 
 # screenshot FILE: the whole screen as PNG; prints where it went.
