@@ -53,6 +53,53 @@ std::string stringData(const std::wstring& data, DWORD bytes) {
     return narrow(std::wstring_view(data.data(), wcsnlen(data.data(), units)));
 }
 
+// What one look at a key tells: how many subkeys and values it holds, and
+// the longest of their names and data.
+struct KeyInfo {
+    DWORD subkeys = 0, longestSubkey = 0, values = 0, longestName = 0, longestData = 0;
+};
+
+KeyInfo infoOf(HKEY key) {
+    KeyInfo info;
+    if (const LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &info.subkeys, &info.longestSubkey,
+                                                nullptr, &info.values, &info.longestName, &info.longestData, nullptr,
+                                                nullptr);
+        status != ERROR_SUCCESS)
+        throw systemError(static_cast<DWORD>(status));
+    return info;
+}
+
+// Visits the values from position `first` on, at most `count`, in the
+// key's order, with their data read into a buffer of `Buffer`'s units:
+// visit(name, type, data, bytes). The buffers start at the sizes the key
+// was measured with and grow when someone has written a longer one since.
+template <typename Buffer, typename Visit>
+void forEachValue(HKEY key, std::size_t first, std::size_t count, Visit visit) {
+    using Unit = typename Buffer::value_type;
+    const KeyInfo info = infoOf(key);
+    std::wstring name(info.longestName + 1, L'\0');
+    // Room for an odd byte count as well.
+    Buffer data(info.longestData / sizeof(Unit) + 2, Unit{});
+    // Windows numbers a key's values with a DWORD.
+    if (first > MAXDWORD) return;
+    for (auto index = static_cast<DWORD>(first); index - first < count;) {
+        DWORD nameLength = static_cast<DWORD>(name.size());
+        DWORD bytes = static_cast<DWORD>(data.size() * sizeof(Unit));
+        DWORD type = REG_NONE;
+        const LSTATUS status = RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type,
+                                             reinterpret_cast<BYTE*>(data.data()), &bytes);
+        if (status == ERROR_NO_MORE_ITEMS) break;
+        if (status == ERROR_MORE_DATA) {
+            name.resize(name.size() * 2);
+            data.resize(std::max<std::size_t>(data.size() * 2, bytes / sizeof(Unit) + 2));
+            continue;
+        }
+        if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
+        visit(std::wstring_view(name.data(), nameLength), type, data, bytes);
+        ++index;
+    }
+}
+
 template <typename Base>
 class Win32KeyOf : public Base {
 public:
@@ -62,60 +109,24 @@ public:
         return stringValuesAt(0, std::numeric_limits<std::size_t>::max());
     }
 
-    std::size_t valueCount() override {
-        DWORD count = 0;
-        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, &count, nullptr, nullptr, nullptr, nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status));
-        return count;
-    }
+    std::size_t valueCount() override { return infoOf(key_.get()).values; }
 
     std::vector<StringValue> stringValuesAt(std::size_t first, std::size_t count) override {
-        DWORD longestName = 0, longestData = 0;
-        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, &longestName, &longestData, nullptr, nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status));
         std::vector<StringValue> values;
-        std::wstring name(longestName + 1, L'\0');
-        // Room for an odd byte count as well.
-        std::wstring data(longestData / sizeof(wchar_t) + 2, L'\0');
-        // Windows numbers a key's values with a DWORD.
-        if (first > MAXDWORD) return values;
-        for (auto index = static_cast<DWORD>(first); index - first < count;) {
-            DWORD nameLength = static_cast<DWORD>(name.size());
-            DWORD bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-            DWORD type = REG_NONE;
-            const LSTATUS status = RegEnumValueW(key_.get(), index, name.data(), &nameLength, nullptr, &type,
-                                                 reinterpret_cast<BYTE*>(data.data()), &bytes);
-            if (status == ERROR_NO_MORE_ITEMS) break;
-            if (status == ERROR_MORE_DATA) {
-                // Someone wrote a longer name or value since the key was measured.
-                name.resize(name.size() * 2);
-                data.resize(std::max<std::size_t>(data.size() * 2, bytes / sizeof(wchar_t) + 2));
-                continue;
-            }
-            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
-            StringValue value{narrow(std::wstring_view(name.data(), nameLength)), std::nullopt, {}};
-            if (type == REG_SZ || type == REG_EXPAND_SZ)
-                value.data = stringData(data, bytes);
-            else
-                value.error = "Неверный тип данных значения " + quoted(value.name);
-            values.push_back(std::move(value));
-            ++index;
-        }
+        forEachValue<std::wstring>(key_.get(), first, count,
+                                   [&](std::wstring_view name, DWORD type, const std::wstring& data, DWORD bytes) {
+                                       StringValue value{narrow(name), std::nullopt, {}};
+                                       if (type == REG_SZ || type == REG_EXPAND_SZ)
+                                           value.data = stringData(data, bytes);
+                                       else
+                                           value.error = "Неверный тип данных значения " + quoted(value.name);
+                                       values.push_back(std::move(value));
+                                   });
         return values;
     }
 
     std::vector<std::string> valueNames() override {
-        DWORD longest = 0;
-        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, nullptr, &longest, nullptr,
-                                                    nullptr, nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status));
-        return namesOf(longest, 0, std::numeric_limits<std::size_t>::max(),
+        return namesOf(infoOf(key_.get()).longestName, 0, std::numeric_limits<std::size_t>::max(),
                        [this](DWORD index, wchar_t* name, DWORD* length) {
                            return RegEnumValueW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
                        });
@@ -146,33 +157,11 @@ public:
     std::vector<RawValue> rawValues() override { return rawValuesAt(0, std::numeric_limits<std::size_t>::max()); }
 
     std::vector<RawValue> rawValuesAt(std::size_t first, std::size_t count) override {
-        DWORD longestName = 0, longestData = 0;
-        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                    nullptr, nullptr, &longestName, &longestData, nullptr, nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status));
         std::vector<RawValue> values;
-        std::wstring name(longestName + 1, L'\0');
-        std::string data(longestData, '\0');
-        // Windows numbers a key's values with a DWORD.
-        if (first > MAXDWORD) return values;
-        for (auto index = static_cast<DWORD>(first); index - first < count;) {
-            DWORD nameLength = static_cast<DWORD>(name.size());
-            DWORD bytes = static_cast<DWORD>(data.size());
-            DWORD type = REG_NONE;
-            const LSTATUS status = RegEnumValueW(key_.get(), index, name.data(), &nameLength, nullptr, &type,
-                                                 reinterpret_cast<BYTE*>(data.data()), &bytes);
-            if (status == ERROR_NO_MORE_ITEMS) break;
-            if (status == ERROR_MORE_DATA) {
-                // Someone wrote a longer name or value since the key was measured.
-                name.resize(name.size() * 2);
-                data.resize(std::max<std::size_t>(data.size() * 2, bytes));
-                continue;
-            }
-            if (status != ERROR_SUCCESS) throw systemError(static_cast<DWORD>(status));
-            values.push_back({narrow(std::wstring_view(name.data(), nameLength)), type, data.substr(0, bytes)});
-            ++index;
-        }
+        forEachValue<std::string>(key_.get(), first, count,
+                                  [&](std::wstring_view name, DWORD type, const std::string& data, DWORD bytes) {
+                                      values.push_back({narrow(name), type, data.substr(0, bytes)});
+                                  });
         return values;
     }
 
@@ -200,24 +189,12 @@ public:
     }
 
     std::vector<std::string> subkeyNamesAt(std::size_t first, std::size_t count) override {
-        DWORD longest = 0;
-        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, nullptr, &longest,
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status));
-        return namesOf(longest, first, count, [this](DWORD index, wchar_t* name, DWORD* length) {
+        return namesOf(infoOf(key_.get()).longestSubkey, first, count, [this](DWORD index, wchar_t* name, DWORD* length) {
             return RegEnumKeyExW(key_.get(), index, name, length, nullptr, nullptr, nullptr, nullptr);
         });
     }
 
-    std::size_t subkeyCount() override {
-        DWORD count = 0;
-        if (const LSTATUS status = RegQueryInfoKeyW(key_.get(), nullptr, nullptr, nullptr, &count, nullptr,
-                                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-            status != ERROR_SUCCESS)
-            throw systemError(static_cast<DWORD>(status));
-        return count;
-    }
+    std::size_t subkeyCount() override { return infoOf(key_.get()).subkeys; }
 
 protected:
     Key key_;
